@@ -1,0 +1,17 @@
+# Compile options shared by every target of the project.
+add_library(pondro_options INTERFACE)
+target_compile_options(pondro_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+target_include_directories(pondro_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(PONDRO_SANITIZE)
+  target_compile_options(pondro_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(pondro_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# pondro_library(NAME SOURCES... [DEPS ...]) — a static library of the project.
+function(pondro_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC pondro_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/TaskRunner.h"
+
+namespace eng {
+
+class Node;
+
+// Behaviour attached to a node. The world calls, in this order:
+//   awake      once, when the component is first in an active node of the world (at once when
+//              added to such a node, otherwise when its node first becomes active);
+//   onEnable   each time it becomes enabled in an active node (right after awake the first time);
+//   start      once, before its first update;
+//   fixedUpdate, update, lateUpdate  every fixed step / frame while enabled in an active node;
+//   onDisable  each time it stops being enabled in an active node;
+//   onDestroy  once, when it or its node is destroyed, if it was ever awoken.
+class Component : public Object {
+ public:
+  Node* node() const { return node_; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Enabled and in a node that is active in the world.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* getComponent() const;
+
+  // Removes this component at the end of the current frame.
+  void destroy();
+
+  // --- frame-stepped tasks, stopped when this component's node is deactivated or destroyed
+  TaskHandle startTask(Task task, std::string name = {});
+  void stopTask(TaskHandle handle);
+  void stopTask(std::string_view name);
+  void stopAllTasks();
+
+  // --- delayed calls by name, in scaled time; they survive deactivation, not destruction
+  void invoke(std::string name, float delay, std::function<void()> call);
+  void invokeRepeating(std::string name, float delay, float period, std::function<void()> call);
+  void cancelInvoke();
+  void cancelInvoke(std::string_view name);
+  bool isInvoking() const;
+  bool isInvoking(std::string_view name) const;
+
+ protected:
+  Component() = default;
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate(float /*fixedDeltaTime*/) {}
+  virtual void update(float /*deltaTime*/) {}
+  virtual void lateUpdate(float /*deltaTime*/) {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+ private:
+  friend class Node;
+  friend class World;
+
+  // Lifecycle transitions, driven by the node and the world.
+  void enterActiveHierarchy();
+  void leaveActiveHierarchy();
+  void becomeEnabled();
+  void becomeDisabled();
+  void runStart();
+  void destroyNow();
+
+  // Runs one lifecycle call; an exception it throws is logged, never passed on.
+  template <class Call>
+  void guarded(const char* phase, Call&& call) {
+    try {
+      call();
+    } catch (...) {
+      reportException(phase);
+    }
+  }
+  void reportException(const char* phase) const;
+
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledInWorld_ = false;  // onEnable delivered, onDisable not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  int updateSlot_ = -1;  // index in the world's list of updating components
+};
+
+}  // namespace eng
+
+#include "engine/core/Node.h"
+
+template <class T>
+T* eng::Component::getComponent() const {
+  return node_ ? node_->getComponent<T>() : nullptr;
+}

@@ -1,0 +1,86 @@
+#include "engine/core/Log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+namespace eng {
+namespace {
+
+LogCapture* activeCapture = nullptr;
+
+std::ofstream& logFile() {
+  static std::ofstream file;
+  return file;
+}
+
+const char* levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+std::string timestamp() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t seconds = system_clock::to_time_t(now);
+  auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(millis));
+  return text;
+}
+
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view text) {
+  if (auto& file = logFile(); file.is_open()) {
+    file << timestamp() << " [" << levelName(level) << "] " << text << '\n' << std::flush;
+  }
+  if (activeCapture) {
+    activeCapture->lines_.push_back({level, std::string(text)});
+    return;
+  }
+  std::cerr << '[' << levelName(level) << "] " << text << '\n';
+}
+
+bool Log::setFile(const std::string& path) {
+  auto& file = logFile();
+  file.close();
+  file.open(path, std::ios::app);
+  if (!file.is_open()) {
+    error("cannot open the log file " + path);
+    return false;
+  }
+  return true;
+}
+
+void Log::closeFile() { logFile().close(); }
+
+LogCapture::LogCapture() : outer_(activeCapture) { activeCapture = this; }
+
+LogCapture::~LogCapture() { activeCapture = outer_; }
+
+bool LogCapture::contains(std::string_view fragment, LogLevel level) const {
+  for (const auto& line : lines_) {
+    if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool LogCapture::contains(std::string_view fragment) const {
+  for (const auto& line : lines_) {
+    if (line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+
+namespace eng {
+
+class Component;
+struct Time;
+
+// Tasks stop when their owner's node leaves the active hierarchy; delayed calls do not.
+enum class TaskKind { Task, DelayedCall };
+
+struct TaskHandle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(TaskHandle, TaskHandle) = default;
+};
+
+// Runs the world's frame-stepped tasks. A started task runs at once up to its first suspension
+// and is then resumed once per frame, in the world's task phase, when its wait is over. A task
+// may have an owner component: it stops when the owner is destroyed and, unless it is a delayed
+// call, when the owner's node leaves the active hierarchy.
+struct TaskOptions {
+  Component* owner = nullptr;
+  std::string name;
+  TaskKind kind = TaskKind::Task;
+};
+
+class TaskRunner {
+ public:
+  using NameFilter = std::optional<std::string_view>;  // no name: every name
+
+  TaskRunner();
+  ~TaskRunner();
+  TaskRunner(const TaskRunner&) = delete;
+  TaskRunner& operator=(const TaskRunner&) = delete;
+
+  TaskHandle start(Task task, TaskOptions options = {});
+  // Stops the task; a task stopping itself ends at its next suspension.
+  void stop(TaskHandle handle);
+  // Stops the tasks of `owner` of that kind and name.
+  void stopOwned(const Component* owner, TaskKind kind, NameFilter name = {});
+  // Stops everything `owner` runs, delayed calls included (the owner is being destroyed).
+  void stopAllOwned(const Component* owner);
+  bool isRunning(TaskHandle handle) const;
+  bool hasOwned(const Component* owner, TaskKind kind, NameFilter name = {}) const;
+  size_t runningCount() const;
+
+  // Resumes every task whose wait is over; called once per frame by the world.
+  void step(const Time& time);
+  // Destroys every task without resuming it.
+  void clear();
+
+  // Records the suspension of the task being run; used by the awaitables.
+  static void suspendCurrent(std::coroutine_handle<> leaf, TaskWait wait);
+
+ private:
+  struct Entry;
+
+  void resume(Entry& entry);
+  void sweep();
+
+  std::vector<std::unique_ptr<Entry>> entries_;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace eng
