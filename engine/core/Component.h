@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class Fields;
 class Node;
 
 // Behaviour attached to a node. The world calls, in this order:
@@ -32,6 +33,9 @@ class Component : public Object {
 
   // Removes this component at the end of the current frame.
   void destroy();
+
+  // Visits the fields that templates set and that a clone copies (see Fields).
+  virtual void bind(Fields& /*fields*/) {}
 
   // --- frame-stepped tasks, stopped when this component's node is deactivated or destroyed
   TaskHandle startTask(Task task, std::string name = {});

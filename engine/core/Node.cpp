@@ -118,11 +118,12 @@ Scene* Node::scene() const {
   return node->sceneRootOf_;
 }
 
-void Node::attachComponent(std::shared_ptr<Component> component) {
+Component& Node::addComponent(std::shared_ptr<Component> component) {
   component->node_ = this;
   Component& added = *component;
   components_.push_back(std::move(component));
   if (activeInHierarchy_) added.enterActiveHierarchy();
+  return added;
 }
 
 void Node::destroy() {

@@ -85,9 +85,11 @@ class Node final : public Object {
   T& addComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T& added = *component;
-    attachComponent(std::move(component));
+    addComponent(std::move(component));
     return added;
   }
+  // Adds a component made elsewhere (by type name, from a template).
+  Component& addComponent(std::shared_ptr<Component> component);
   template <class T>
   T* getComponent() const {
     for (const auto& component : components_) {
@@ -134,7 +136,6 @@ class Node final : public Object {
   friend class Scene;
   friend class World;
 
-  void attachComponent(std::shared_ptr<Component> component);
   void refreshActiveInHierarchy();
   void propagateActive(bool activeInHierarchy);
   void markDestroyed();
