@@ -46,8 +46,10 @@ class Fields {
 
   // A node of the same tree (a path in templates).
   virtual void node(std::string_view name, Weak<Node>& field) = 0;
-  // A component of the same tree, on the node at a path; `type` is what the field holds.
-  virtual void component(std::string_view name, Weak<Component>& field, const std::type_info& type) = 0;
+  // A component of the same tree, on the node at a path; `isA` tells which components the
+  // field can hold (the first such component of the node is taken).
+  using ComponentCheck = bool (*)(const Component&);
+  virtual void component(std::string_view name, Weak<Component>& field, ComponentCheck isA) = 0;
   // A resource by path, of the asset class `type`.
   virtual void asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) = 0;
   // A nested record: `bindRecord` visits its fields.
@@ -71,7 +73,7 @@ class Fields {
       node(name, field);
     } else {
       Weak<Component> handle = field;
-      component(name, handle, typeid(T));
+      component(name, handle, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
       field = Weak<T>(dynamic_cast<T*>(handle.get()));
     }
   }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+class Asset;
+class Resources;
+
+// Makes an asset of one class from a file's bytes; null (with a log line) when they are bad.
+// The resources it is loaded by are passed for assets that refer to others (templates).
+using AssetLoader =
+    std::function<std::shared_ptr<Asset>(Resources& resources, const std::string& path, std::vector<uint8_t> bytes)>;
+
+// A background load of one asset; asset() is null when the path held nothing of that kind.
+class ResourceRequest : public AsyncOperation {
+ public:
+  const std::shared_ptr<Asset>& asset() const { return asset_; }
+
+ private:
+  friend class Resources;
+  std::shared_ptr<Asset> asset_;
+};
+
+// The resource tree: assets by path without extension ("G1_Pondro/prefab/item/linkItem" is the
+// template G1_Pondro/prefab/item/linkItem.json), looked up in each root folder in turn. The
+// class asked for picks the file: templates .json, sprites .png/.jpg, texts .txt/.json, and
+// what further modules register. Loaded assets are kept, so a path loads once per world.
+class Resources : public Service {
+ public:
+  // Registers how to load assets of class A, from files with these extensions (".png").
+  template <class A>
+  static void addLoader(std::vector<std::string> extensions, AssetLoader loader) {
+    addLoader(typeid(A), std::move(extensions), std::move(loader));
+  }
+  static void addLoader(const std::type_info& type, std::vector<std::string> extensions, AssetLoader loader);
+
+  void setRoots(std::vector<std::filesystem::path> roots);
+  const std::vector<std::filesystem::path>& roots() const { return roots_; }
+
+  template <class A>
+  std::shared_ptr<A> load(std::string_view path) {
+    return std::dynamic_pointer_cast<A>(load(path, typeid(A)));
+  }
+  std::shared_ptr<Asset> load(std::string_view path, const std::type_info& type);
+
+  // Every asset of class A directly in the folder `path`, in file-name order.
+  template <class A>
+  std::vector<std::shared_ptr<A>> loadAll(std::string_view path) {
+    std::vector<std::shared_ptr<A>> assets;
+    for (auto& asset : loadAll(path, typeid(A))) assets.push_back(std::dynamic_pointer_cast<A>(asset));
+    return assets;
+  }
+  std::vector<std::shared_ptr<Asset>> loadAll(std::string_view path, const std::type_info& type);
+
+  // Loads in the task phase of a later frame.
+  std::shared_ptr<ResourceRequest> loadAsync(std::string path, const std::type_info& type);
+
+  // The file of `path` for assets of class `type`; empty when there is none.
+  std::filesystem::path locate(std::string_view path, const std::type_info& type) const;
+
+ private:
+  std::vector<std::filesystem::path> roots_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>, std::less<>> cache_;
+};
+
+}  // namespace eng

@@ -1,0 +1,374 @@
+#include "engine/assets/Template.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/core/ComponentTypes.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+
+namespace eng {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Stops the build; the message names the problem, parse() adds the file.
+struct BrokenTemplate {
+  std::string message;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& problem) {
+  throw BrokenTemplate{where + ": " + problem};
+}
+
+float number(const Json& value, const std::string& where, std::string_view field) {
+  if (!value.is_number()) fail(where, "'" + std::string(field) + "' must be a number");
+  return value.get<float>();
+}
+
+Vec3 vector(const Json& value, const std::string& where, std::string_view field, float defaultZ = 0) {
+  if (!value.is_array() || value.size() < 2 || value.size() > 3) {
+    fail(where, "'" + std::string(field) + "' must be a list of 2 or 3 numbers");
+  }
+  return {number(value[0], where, field), number(value[1], where, field),
+          value.size() == 3 ? number(value[2], where, field) : defaultZ};
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB", "#RRGGBBAA" or a list of 3 or 4 numbers from 0 to 1.
+Color color(const Json& value, const std::string& where, std::string_view field) {
+  if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+    return {number(value[0], where, field), number(value[1], where, field), number(value[2], where, field),
+            value.size() == 4 ? number(value[3], where, field) : 1.0f};
+  }
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    if ((text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+        std::all_of(text.begin() + 1, text.end(), [](char c) { return hexDigit(c) >= 0; })) {
+      uint32_t rgba = 0;
+      for (size_t i = 1; i < text.size(); ++i) rgba = rgba << 4 | static_cast<uint32_t>(hexDigit(text[i]));
+      return Color::hex(text.size() == 7 ? rgba << 8 | 0xff : rgba);
+    }
+  }
+  fail(where, "'" + std::string(field) + "' must be \"#RRGGBB\", \"#RRGGBBAA\" or a list of 3 or 4 numbers");
+}
+
+class Builder;
+
+// Reads a component's fields from its JSON object, resolving references in the template's tree.
+class JsonFields final : public Fields {
+ public:
+  JsonFields(Builder& builder, const Json& object, std::string where) : builder_(builder), where_(std::move(where)) {
+    scopes_.push_back({&object, {}});
+  }
+
+  // Fields of the component's object that no bind() asked for: most likely misspelt.
+  std::vector<std::string> unreadKeys() const { return unread(scopes_.front()); }
+
+  void value(std::string_view name, bool& field) override {
+    if (const Json* v = lookup(name)) {
+      if (!v->is_boolean()) fail(where_, "'" + std::string(name) + "' must be true or false");
+      field = v->get<bool>();
+    }
+  }
+  void value(std::string_view name, int& field) override {
+    if (const Json* v = lookup(name)) {
+      if (!v->is_number() || std::trunc(v->get<double>()) != v->get<double>()) {
+        fail(where_, "'" + std::string(name) + "' must be a whole number");
+      }
+      field = v->get<int>();
+    }
+  }
+  void value(std::string_view name, float& field) override {
+    if (const Json* v = lookup(name)) field = number(*v, where_, name);
+  }
+  void value(std::string_view name, std::string& field) override {
+    if (const Json* v = lookup(name)) {
+      if (!v->is_string()) fail(where_, "'" + std::string(name) + "' must be a text");
+      field = v->get<std::string>();
+    }
+  }
+  void value(std::string_view name, Vec2& field) override {
+    if (const Json* v = lookup(name)) field = vector(*v, where_, name).xy();
+  }
+  void value(std::string_view name, Vec3& field) override {
+    if (const Json* v = lookup(name)) field = vector(*v, where_, name);
+  }
+  void value(std::string_view name, Color& field) override {
+    if (const Json* v = lookup(name)) field = color(*v, where_, name);
+  }
+  void node(std::string_view name, Weak<Node>& field) override;
+  void component(std::string_view name, Weak<Component>& field, ComponentCheck isA) override;
+  void asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) override;
+
+  void record(std::string_view name, const std::function<void(Fields&)>& bindRecord) override {
+    const Json* v = lookup(name);
+    if (!v) return;
+    if (!v->is_object()) fail(where_, "'" + std::string(name) + "' must be an object");
+    scopes_.push_back({v, {}});
+    bindRecord(*this);
+    for (const auto& key : unread(scopes_.back())) {
+      Log::warning(where_ + ": '" + std::string(name) + "' has no field '" + key + "'");
+    }
+    scopes_.pop_back();
+  }
+  void list(std::string_view name, size_t, const std::function<void(size_t)>& resize,
+            const std::function<void(size_t, Fields&)>& bindElement) override {
+    const Json* v = lookup(name);
+    if (!v) return;
+    if (!v->is_array()) fail(where_, "'" + std::string(name) + "' must be a list");
+    resize(v->size());
+    for (size_t i = 0; i < v->size(); ++i) {
+      scopes_.push_back({&(*v)[i], {}});
+      bindElement(i, *this);
+      scopes_.pop_back();
+    }
+  }
+
+ private:
+  struct Scope {
+    const Json* value;
+    std::set<std::string, std::less<>> read;
+  };
+
+  // The value of field `name` in the current object; an empty name is a list element itself.
+  const Json* lookup(std::string_view name) {
+    Scope& scope = scopes_.back();
+    if (name.empty()) return scope.value->is_null() ? nullptr : scope.value;
+    if (!scope.value->is_object()) return nullptr;
+    auto found = scope.value->find(name);
+    if (found == scope.value->end()) return nullptr;
+    scope.read.emplace(name);
+    return &*found;
+  }
+
+  static std::vector<std::string> unread(const Scope& scope) {
+    std::vector<std::string> keys;
+    if (!scope.value->is_object()) return keys;
+    for (const auto& [key, ignored] : scope.value->items()) {
+      if (!scope.read.contains(key)) keys.push_back(key);
+    }
+    return keys;
+  }
+
+  Node& referencedNode(std::string_view name, const Json& value);
+
+  Builder& builder_;
+  std::string where_;
+  std::vector<Scope> scopes_;
+};
+
+// Builds the prototype tree: nodes and components first, then their fields, so that a
+// reference may point at any node of the template.
+class Builder {
+ public:
+  Builder(std::string path, Resources& resources) : path_(std::move(path)), resources_(resources) {}
+
+  std::shared_ptr<Node> build(const Json& entry) {
+    if (!entry.is_object()) fail("the template", "its top level must be an object describing the root node");
+    auto root = buildNode(entry, nullptr);
+    for (auto& pending : pending_) bindFields(pending);
+    return root;
+  }
+
+  Resources& resources() { return resources_; }
+
+  // The node at `path` ("" or "/" is the root), relative to the template's root.
+  Node* find(std::string_view path) const {
+    path = path.substr(std::min(path.find_first_not_of('/'), path.size()));
+    return path.empty() ? root_ : root_->find(path);
+  }
+
+ private:
+  struct PendingFields {
+    Component* component;
+    const Json* fields;
+    std::string where;
+  };
+
+  static constexpr std::string_view kNodeKeys[] = {"name", "active", "layer", "position", "rotation", "scale",
+                                                   "anchorMin", "anchorMax", "pivot", "size", "components",
+                                                   "children", "template"};
+
+  std::shared_ptr<Node> buildNode(const Json& entry, Node* parent) {
+    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Node";
+    std::string where = parent ? parent->path() + "/" + name : name;
+    std::shared_ptr<Node> node = entry.contains("template") ? nestedTemplate(entry["template"], where)
+                                                            : Node::create(name);
+    if (!root_) root_ = node.get();
+    if (parent) parent->addChild(node);
+    applyNodeFields(*node, entry, where);
+    where = node->path();
+    if (auto components = entry.find("components"); components != entry.end()) {
+      if (!components->is_array()) fail(where, "'components' must be a list");
+      for (const auto& component : *components) addComponent(*node, component, where);
+    }
+    if (auto children = entry.find("children"); children != entry.end()) {
+      if (!children->is_array()) fail(where, "'children' must be a list");
+      for (const auto& child : *children) {
+        if (!child.is_object()) fail(where, "every child must be an object");
+        buildNode(child, node.get());
+      }
+    }
+    return node;
+  }
+
+  std::shared_ptr<Node> nestedTemplate(const Json& reference, const std::string& where) {
+    if (!reference.is_string()) fail(where, "'template' must be a resource path");
+    auto nested = resources_.load<Template>(reference.get<std::string>());
+    if (!nested) fail(where, "the nested template " + reference.get<std::string>() + " could not be loaded");
+    return nested->instantiate();
+  }
+
+  void applyNodeFields(Node& node, const Json& entry, const std::string& where) {
+    for (const auto& [key, value] : entry.items()) {
+      if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) == std::end(kNodeKeys)) {
+        Log::warning("template " + path_ + ": " + where + ": unknown node field '" + key + "'");
+      }
+    }
+    if (entry.contains("name")) {
+      if (!entry["name"].is_string()) fail(where, "'name' must be a text");
+      node.setName(entry["name"].get<std::string>());
+    }
+    if (entry.contains("active")) {
+      if (!entry["active"].is_boolean()) fail(where, "'active' must be true or false");
+      node.setActive(entry["active"].get<bool>());
+    }
+    if (entry.contains("layer")) node.setLayer(static_cast<int>(number(entry["layer"], where, "layer")));
+    if (entry.contains("position")) node.setLocalPosition(vector(entry["position"], where, "position"));
+    if (entry.contains("rotation")) {
+      const Json& rotation = entry["rotation"];
+      node.setLocalEulerAngles(rotation.is_number() ? Vec3{0, 0, rotation.get<float>()}
+                                                    : vector(rotation, where, "rotation"));
+    }
+    if (entry.contains("scale")) {
+      const Json& scale = entry["scale"];
+      float uniform = scale.is_number() ? scale.get<float>() : 0;
+      node.setLocalScale(scale.is_number() ? Vec3{uniform, uniform, uniform} : vector(scale, where, "scale", 1));
+    }
+    RectData& rect = node.rect();
+    if (entry.contains("anchorMin")) rect.anchorMin = vector(entry["anchorMin"], where, "anchorMin").xy();
+    if (entry.contains("anchorMax")) rect.anchorMax = vector(entry["anchorMax"], where, "anchorMax").xy();
+    if (entry.contains("pivot")) rect.pivot = vector(entry["pivot"], where, "pivot").xy();
+    if (entry.contains("size")) rect.sizeDelta = vector(entry["size"], where, "size").xy();
+  }
+
+  void addComponent(Node& node, const Json& entry, const std::string& where) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+      fail(where, "every component must be an object with a \"type\"");
+    }
+    const auto& type = entry["type"].get_ref<const std::string&>();
+    auto component = ComponentTypes::create(type);
+    if (!component) fail(where, "unknown component '" + type + "'");
+    if (entry.contains("enabled")) {
+      if (!entry["enabled"].is_boolean()) fail(where, "'enabled' must be true or false");
+      component->setEnabled(entry["enabled"].get<bool>());
+    }
+    pending_.push_back({component.get(), &entry, where + ": " + type});
+    node.addComponent(std::move(component));
+  }
+
+  void bindFields(const PendingFields& pending) {
+    JsonFields fields(*this, *pending.fields, pending.where);
+    pending.component->bind(fields);
+    for (const auto& key : fields.unreadKeys()) {
+      if (key != "type" && key != "enabled") {
+        Log::warning("template " + path_ + ": " + pending.where + " has no field '" + key + "'");
+      }
+    }
+  }
+
+  std::string path_;
+  Resources& resources_;
+  Node* root_ = nullptr;
+  std::vector<PendingFields> pending_;
+};
+
+Node& JsonFields::referencedNode(std::string_view name, const Json& value) {
+  if (!value.is_string() || !value.get_ref<const std::string&>().starts_with("@")) {
+    fail(where_, "'" + std::string(name) + "' must be a reference \"@path/in/template\"");
+  }
+  std::string_view target = std::string_view(value.get_ref<const std::string&>()).substr(1);
+  Node* node = builder_.find(target);
+  if (!node) fail(where_, "unresolved reference '" + std::string(name) + "' to @" + std::string(target));
+  return *node;
+}
+
+void JsonFields::node(std::string_view name, Weak<Node>& field) {
+  if (const Json* v = lookup(name)) field = &referencedNode(name, *v);
+}
+
+void JsonFields::component(std::string_view name, Weak<Component>& field, ComponentCheck isA) {
+  const Json* v = lookup(name);
+  if (!v) return;
+  Node& node = referencedNode(name, *v);
+  for (const auto& candidate : node.components()) {
+    if (isA(*candidate)) {
+      field = candidate.get();
+      return;
+    }
+  }
+  fail(where_, "unresolved reference '" + std::string(name) + "': " + node.path() + " has no such component");
+}
+
+void JsonFields::asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) {
+  const Json* v = lookup(name);
+  if (!v) return;
+  if (!v->is_string()) fail(where_, "'" + std::string(name) + "' must be a resource path");
+  field = builder_.resources().load(v->get<std::string>(), type);
+  if (!field) Log::warning(where_ + ": '" + std::string(name) + "': no resource " + v->get<std::string>());
+}
+
+// Templates being read right now, innermost last: a template that nests itself is broken.
+std::vector<std::string>& templatesInProgress() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
+Template::Template(std::string path, std::shared_ptr<Node> prototype)
+    : Asset(std::move(path)), prototype_(std::move(prototype)) {}
+
+Template::~Template() = default;
+
+std::shared_ptr<Template> Template::parse(const std::string& path, std::string_view json, Resources& resources) {
+  auto& inProgress = templatesInProgress();
+  if (std::find(inProgress.begin(), inProgress.end(), path) != inProgress.end()) {
+    Log::error("template " + path + ": it includes itself");
+    return nullptr;
+  }
+  inProgress.push_back(path);
+  std::shared_ptr<Template> result;
+  try {
+    Json document = Json::parse(json);
+    result = std::make_shared<Template>(path, Builder(path, resources).build(document));
+  } catch (const Json::parse_error& error) {
+    Log::error("template " + path + ": bad JSON: " + error.what());
+  } catch (const BrokenTemplate& broken) {
+    Log::error("template " + path + ": " + broken.message);
+  } catch (const std::exception& error) {
+    Log::error("template " + path + ": " + error.what());
+  }
+  inProgress.pop_back();
+  return result;
+}
+
+std::shared_ptr<Node> Template::instantiate() const { return eng::instantiate(*prototype_); }
+
+Node* Template::instantiate(Node* parent) const { return eng::instantiate(*prototype_, parent); }
+
+}  // namespace eng

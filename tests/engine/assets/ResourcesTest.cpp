@@ -1,0 +1,82 @@
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneTemplates.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Node.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+// A 2 × 1 PNG: a red and a half-transparent blue pixel.
+const std::string kTinyPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01"
+    "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
+    "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    71);
+
+class ResourcesTest : public WorldTest {
+ protected:
+  void SetUp() override { resources().setRoots({first.path(), second.path()}); }
+  eng::Resources& resources() { return world.service<eng::Resources>(); }
+
+  TempDir first;
+  TempDir second;
+};
+
+TEST_F(ResourcesTest, FindsAssetsByPathWithoutExtensionInEachRootInTurn) {
+  first.write("Game/text/hello.txt", "from the first root");
+  second.write("Game/text/hello.txt", "from the second root");
+  second.write("Game/text/only.json", R"({"a": 1})");
+  EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/hello")->text(), "from the first root");
+  EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/only")->text(), R"({"a": 1})");
+  EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/none"), nullptr);
+  EXPECT_EQ(resources().load<eng::Template>("Game/text/hello"), nullptr) << "a text is not a template";
+}
+
+TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
+  first.write("Game/res/tiny.png", kTinyPng);
+  first.write("Game/res/bad.png", "not a picture");
+  auto sprite = resources().load<eng::Sprite>("Game/res/tiny");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->width(), 2);
+  EXPECT_EQ(sprite->height(), 1);
+  EXPECT_EQ(std::vector<uint8_t>(sprite->pixels().begin(), sprite->pixels().begin() + 4),
+            (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(sprite->pixels()[6], 255);
+  EXPECT_EQ(sprite->pixels()[7], 128);
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/bad"), nullptr);
+  EXPECT_TRUE(log.contains("sprite Game/res/bad: not a picture", eng::LogLevel::Error));
+}
+
+TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
+  first.write("Game/lang/b.txt", "B");
+  second.write("Game/lang/a.txt", "A");
+  first.write("Game/lang/skip.png", "x");
+  auto all = resources().loadAll<eng::TextAsset>("Game/lang");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->text(), "A");
+  EXPECT_EQ(all[1]->text(), "B");
+
+  auto request = resources().loadAsync("Game/lang/a", typeid(eng::TextAsset));
+  auto missing = resources().loadAsync("Game/lang/zzz", typeid(eng::TextAsset));
+  EXPECT_FALSE(request->isDone());
+  world.step(0.1f);
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(std::dynamic_pointer_cast<eng::TextAsset>(request->asset())->text(), "A");
+  EXPECT_TRUE(missing->isDone());
+  EXPECT_EQ(missing->asset(), nullptr);
+}
+
+TEST_F(ResourcesTest, ScenesComeFromTemplates) {
+  first.write("Game/scenes/Home.json", R"({"name": "Home", "children": [{"name": "Canvas"}, {"name": "Camera"}]})");
+  world.scenes().addSource(eng::sceneTemplates(resources(), {"Sdk/scenes", "Game/scenes"}));
+  world.scenes().loadScene("Home");
+  world.step(0.1f);
+  EXPECT_EQ(world.scenes().activeScene().name(), "Home");
+  ASSERT_EQ(world.scenes().activeScene().rootNodes().size(), 2u);
+  EXPECT_TRUE(world.find("Canvas")->activeInHierarchy());
+}
+
+}  // namespace

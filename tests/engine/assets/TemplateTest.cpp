@@ -1,0 +1,197 @@
+#include <string>
+#include <vector>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Component.h"
+#include "engine/core/ComponentTypes.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Node.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+using eng::Node;
+using eng::Weak;
+
+enum class Mood { Calm, Angry };
+
+struct Award {
+  std::string id;
+  int coin = 0;
+  void bind(eng::Fields& fields) {
+    fields.value("id", id);
+    fields.value("coin", coin);
+  }
+};
+
+class Label : public eng::Component {
+ public:
+  std::string text = "default";
+  void bind(eng::Fields& fields) override { fields.value("text", text); }
+};
+
+class Panel : public eng::Component {
+ public:
+  bool isWin = false;
+  int level = 1;
+  float speed = 0.5f;
+  std::string title;
+  eng::Vec2 offset;
+  eng::Color tint;
+  Mood mood = Mood::Calm;
+  Weak<Node> bar;
+  Weak<Label> label;
+  std::shared_ptr<eng::TextAsset> table;
+  std::vector<Award> awards;
+  std::vector<Weak<Node>> icons;
+  int awakeCount = 0;  // runtime state: not bound, so a copy starts fresh
+
+  void bind(eng::Fields& fields) override {
+    fields.value("isWin", isWin);
+    fields.value("level", level);
+    fields.value("speed", speed);
+    fields.value("title", title);
+    fields.value("offset", offset);
+    fields.value("tint", tint);
+    fields.value("mood", mood);
+    fields.ref("bar", bar);
+    fields.ref("label", label);
+    fields.asset("table", table);
+    fields.list("awards", awards);
+    fields.list("icons", icons);
+  }
+
+ protected:
+  void awake() override { ++awakeCount; }
+};
+
+class TemplateTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    eng::ComponentTypes::add<Panel>("Panel");
+    eng::ComponentTypes::add<Label>("Label");
+    resources().setRoots({dir.path()});
+    dir.write("Game/text/table.txt", "a table");
+    dir.write("Game/prefab/label.json", R"({"name": "label", "components": [{"type": "Label", "text": "nested"}]})");
+    dir.write("Game/prefab/panel.json", R"({
+      "name": "panel", "size": [300, 200], "pivot": [0.5, 1],
+      "components": [{"type": "Panel", "isWin": true, "level": 7, "speed": 1.25, "title": "胜利",
+        "offset": [3, 4], "tint": "#ff000080", "mood": 1, "bar": "@progress/bar", "label": "@title",
+        "table": "Game/text/table", "awards": [{"id": "hint", "coin": 5}, {"id": "bomb"}],
+        "icons": ["@icons/a", "@icons/b"]}],
+      "children": [
+        {"name": "progress", "children": [{"name": "bar", "position": [10, 20, 0], "scale": 2, "rotation": 90}]},
+        {"template": "Game/prefab/label", "name": "title", "active": false},
+        {"name": "icons", "children": [{"name": "a"}, {"name": "b", "anchorMin": [0, 0], "anchorMax": [1, 1]}]}
+      ]})");
+  }
+  eng::Resources& resources() { return world.service<eng::Resources>(); }
+
+  TempDir dir;
+};
+
+TEST_F(TemplateTest, LoadsFieldsNodesAndNestedTemplates) {
+  auto panelTemplate = resources().load<eng::Template>("Game/prefab/panel");
+  ASSERT_TRUE(panelTemplate);
+  Node& root = panelTemplate->prototype();
+  auto* panel = root.getComponent<Panel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isWin);
+  EXPECT_EQ(panel->level, 7);
+  EXPECT_FLOAT_EQ(panel->speed, 1.25f);
+  EXPECT_EQ(panel->title, "胜利");
+  EXPECT_EQ(panel->offset, (eng::Vec2{3, 4}));
+  EXPECT_EQ(panel->tint, (eng::Color{1, 0, 0, 128.0f / 255}));
+  EXPECT_EQ(panel->mood, Mood::Angry);
+  EXPECT_EQ(panel->bar.get(), root.find("progress/bar"));
+  EXPECT_EQ(panel->label.get(), root.find("title")->getComponent<Label>());
+  ASSERT_TRUE(panel->table);
+  EXPECT_EQ(panel->table->text(), "a table");
+  ASSERT_EQ(panel->awards.size(), 2u);
+  EXPECT_EQ(panel->awards[0].id, "hint");
+  EXPECT_EQ(panel->awards[0].coin, 5);
+  EXPECT_EQ(panel->awards[1].coin, 0) << "an absent field keeps its default";
+  ASSERT_EQ(panel->icons.size(), 2u);
+  EXPECT_EQ(panel->icons[1].get(), root.find("icons/b"));
+
+  EXPECT_EQ(root.rect().sizeDelta, (eng::Vec2{300, 200}));
+  EXPECT_EQ(root.rect().pivot, (eng::Vec2{0.5f, 1}));
+  Node* bar = root.find("progress/bar");
+  EXPECT_EQ(bar->localPosition(), (eng::Vec3{10, 20, 0}));
+  EXPECT_EQ(bar->localScale(), (eng::Vec3{2, 2, 2}));
+  EXPECT_EQ(bar->localEulerAngles().z, 90);
+  EXPECT_EQ(root.find("icons/b")->rect().anchorMax, (eng::Vec2{1, 1}));
+  Node* title = root.find("title");
+  EXPECT_FALSE(title->activeSelf()) << "the nesting entry overrides the nested root";
+  EXPECT_EQ(title->getComponent<Label>()->text, "nested");
+  EXPECT_EQ(resources().load<eng::Template>("Game/prefab/panel"), panelTemplate) << "loaded once";
+}
+
+TEST_F(TemplateTest, CopiesPointIntoThemselvesAndWakeWhenAttached) {
+  auto panelTemplate = resources().load<eng::Template>("Game/prefab/panel");
+  ASSERT_TRUE(panelTemplate);
+  Node* first = panelTemplate->instantiate(nullptr);
+  Node* second = panelTemplate->instantiate(nullptr);
+  ASSERT_NE(first, second);
+  for (Node* copy : {first, second}) {
+    auto* panel = copy->getComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->awakeCount, 1);
+    EXPECT_EQ(panel->bar.get(), copy->find("progress/bar"));
+    EXPECT_EQ(panel->label.get(), copy->find("title")->getComponent<Label>());
+    EXPECT_EQ(panel->icons[0].get(), copy->find("icons/a"));
+    EXPECT_EQ(panel->awards[0].id, "hint");
+    EXPECT_EQ(panel->table, panelTemplate->prototype().getComponent<Panel>()->table) << "assets are shared";
+    EXPECT_FALSE(copy->find("title")->activeSelf());
+  }
+  EXPECT_EQ(panelTemplate->prototype().getComponent<Panel>()->awakeCount, 0) << "the prototype never wakes";
+
+  // A live node copies too; references out of the copied tree stay as they are.
+  Node* outside = world.createNode("outside");
+  auto* livePanel = first->getComponent<Panel>();
+  livePanel->bar = outside;
+  livePanel->level = 42;
+  Node* clone = eng::instantiate(*first, outside);
+  EXPECT_EQ(clone->parent(), outside);
+  EXPECT_EQ(clone->getComponent<Panel>()->bar.get(), outside);
+  EXPECT_EQ(clone->getComponent<Panel>()->level, 42);
+}
+
+struct BrokenCase {
+  const char* json;
+  const char* problem;
+};
+
+TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
+  for (const auto& [json, problem] : {
+           BrokenCase{R"({"name": "x", )", "bad JSON"},
+           BrokenCase{R"([1, 2])", "top level must be an object"},
+           BrokenCase{R"({"components": [{"type": "Sprocket"}]})", "unknown component 'Sprocket'"},
+           BrokenCase{R"({"components": [{"type": "Panel", "bar": "@nowhere"}]})", "unresolved reference 'bar' to @nowhere"},
+           BrokenCase{R"({"components": [{"type": "Panel", "label": "@"}]})", "has no such component"},
+           BrokenCase{R"({"components": [{"type": "Panel", "level": "seven"}]})", "'level' must be a whole number"},
+           BrokenCase{R"({"components": [{"type": "Panel", "tint": "red"}]})", "'tint' must be"},
+           BrokenCase{R"({"children": [{"template": "Game/prefab/missing"}]})", "nested template Game/prefab/missing"},
+           BrokenCase{R"({"children": [{"template": "Game/prefab/broken"}]})", "it includes itself"},
+       }) {
+    log.clear();
+    dir.write("Game/prefab/broken.json", json);
+    resources().setRoots({dir.path()});  // forgets what was loaded
+    EXPECT_EQ(resources().load<eng::Template>("Game/prefab/broken"), nullptr) << json;
+    EXPECT_TRUE(log.contains("template Game/prefab/broken")) << json;
+    EXPECT_TRUE(log.contains(problem, eng::LogLevel::Error)) << json << " should say " << problem;
+  }
+}
+
+TEST_F(TemplateTest, MisspeltFieldsAreWarnedAbout) {
+  dir.write("Game/prefab/typo.json", R"({"nmae": "x", "components": [{"type": "Label", "txet": "hi"}]})");
+  ASSERT_TRUE(resources().load<eng::Template>("Game/prefab/typo"));
+  EXPECT_TRUE(log.contains("unknown node field 'nmae'", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("Label has no field 'txet'", eng::LogLevel::Warning));
+}
+
+}  // namespace
