@@ -1,0 +1,115 @@
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Node.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+// A mono 22,050 Hz WAV file of a tone lasting `seconds`.
+std::string toneWav(float seconds) {
+  const uint32_t rate = 22050, frames = static_cast<uint32_t>(seconds * rate), dataBytes = frames * 2;
+  std::string wav;
+  auto put = [&wav](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  wav += "RIFF";
+  put(36 + dataBytes, 4);
+  wav += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(rate, 4);
+  put(rate * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  wav += "data";
+  put(dataBytes, 4);
+  for (uint32_t i = 0; i < frames; ++i) put(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))), 2);
+  return wav;
+}
+
+class AudioTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    eng::registerAudioTypes();
+    dir.write("Game/audio/half.wav", toneWav(0.5f));
+    dir.write("Game/audio/broken.wav", "RIFF nonsense");
+    world.service<eng::Resources>().setRoots({dir.path()});
+  }
+
+  eng::AudioSource& sourceWith(const char* clipPath) {
+    auto& source = world.createNode("Sound")->addComponent<eng::AudioSource>();
+    source.clip = world.service<eng::Resources>().load<eng::AudioClip>(clipPath);
+    return source;
+  }
+
+  // Plays a 0.5 s clip in frames of 0.1 s: still playing after four, ended after five.
+  void expectPlaysToItsEnd() {
+    auto& source = sourceWith("Game/audio/half");
+    ASSERT_TRUE(source.clip);
+    EXPECT_NEAR(source.clip->length(), 0.5f, 1e-3);
+    EXPECT_EQ(source.clip->name(), "half");
+    source.play();
+    stepFrames(4, 0.1f);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 0.4f, 1e-4);
+    source.pause();
+    stepFrames(3, 0.1f);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 0.4f, 1e-4) << "a paused clip keeps its place";
+    source.unPause();
+    stepFrames(2, 0.1f);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(source.time(), 0);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(AudioTest, ClipsPlayToTheirEndOnTheDevice) {
+  EXPECT_FALSE(world.service<eng::Audio>().isSilent()) << "the dummy driver is a device";
+  expectPlaysToItsEnd();
+}
+
+TEST_F(AudioTest, WithoutADeviceClipsStillRunOnTime) {
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = previous ? previous : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  bool silent = world.service<eng::Audio>().isSilent();
+  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  EXPECT_TRUE(silent);
+  EXPECT_TRUE(log.contains("no audio device", eng::LogLevel::Warning));
+  expectPlaysToItsEnd();
+}
+
+TEST_F(AudioTest, LoopsSeeksAndTimeScale) {
+  auto& source = sourceWith("Game/audio/half");
+  source.loop = true;
+  world.setTimeScale(0);  // sound runs in real time, not game time
+  source.play();
+  stepFrames(7, 0.1f);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.2f, 1e-3);
+  source.setTime(0.45f);
+  stepFrames(1, 0.1f);
+  EXPECT_NEAR(source.time(), 0.05f, 1e-3);
+  source.node()->setActive(false);
+  EXPECT_FALSE(source.isPlaying()) << "a disabled source stops";
+}
+
+TEST_F(AudioTest, BadSoundFilesAreRejected) {
+  EXPECT_EQ(world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/broken"), nullptr);
+  EXPECT_TRUE(log.contains("sound Game/audio/broken: not a WAV file", eng::LogLevel::Error));
+  auto& source = sourceWith("Game/audio/missing");
+  source.play();
+  EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
