@@ -5,7 +5,7 @@
 
 #include "game/board/BoardCodes.h"
 
-#include <gtest/gtest.h>
+#include "board/CaseName.h"
 
 #include <string>
 #include <string_view>
@@ -37,11 +37,3 @@ inline Picture picture(const Grid& link)
     return rows;
 }
 
-// Names the cases of a parameterised test after the `name` member of their parameter.
-struct CaseName {
-    template <class Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const
-    {
-        return info.param.name;
-    }
-};

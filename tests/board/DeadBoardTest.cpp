@@ -14,8 +14,11 @@ namespace {
 using testing::ElementsAreArray;
 
 struct ResidueCase {
+    const char* name;
     Picture rows;
     int32_t residue;
+
+    friend void PrintTo(const ResidueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BoardQueriesTest : public testing::TestWithParam<ResidueCase> {};
@@ -28,10 +31,11 @@ TEST_P(BoardQueriesTest, CountOnlyTilesAsRemaining)
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardQueriesTest,
-    testing::Values(ResidueCase{{".....", ".....", "....."}, 0},
-                    ResidueCase{{".....", ".#.#.", "....."}, 0},  // blockers alone: finished
-                    ResidueCase{{".....", ".a#b.", "....."}, 2},
-                    ResidueCase{{".....", ".ab..", "..cc.", "....."}, 4}));
+    testing::Values(ResidueCase{"Empty", {".....", ".....", "....."}, 0},
+                    ResidueCase{"OnlyBlockers", {".....", ".#.#.", "....."}, 0},
+                    ResidueCase{"TilesAndBlockers", {".....", ".a#b.", "....."}, 2},
+                    ResidueCase{"TilesAndClearedCells", {".....", ".ab..", "..cc.", "....."}, 4}),
+    CaseName{});
 
 // Hands out one value again and again and counts the draws.
 struct FixedDraws {
@@ -53,6 +57,8 @@ struct ShuffleCase {
     double draw;
     Picture after;
     int draws;
+
+    friend void PrintTo(const ShuffleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinkUpsetTest : public testing::TestWithParam<ShuffleCase> {};

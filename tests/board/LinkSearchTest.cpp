@@ -19,6 +19,8 @@ struct LinkCase {
     Pos nda;
     Pos ndb;
     Path expected;  // the search's own list, in its order
+
+    friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const Picture kFullBoard{
@@ -144,6 +146,8 @@ struct LineCase {
     Pos a;
     Pos b;
     std::optional<Path> expected;
+
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CheckLineTest : public testing::TestWithParam<LineCase> {};

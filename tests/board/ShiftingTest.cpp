@@ -14,6 +14,8 @@ struct MoveCase {
     IDIRE dire;
     Picture before;
     Picture after;
+
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const Picture kColumns{"....", ".ab.", "..#.", ".c..", "...."};
@@ -50,6 +52,8 @@ struct CompactCase {
     int y;
     Picture before;
     Picture after;
+
+    friend void PrintTo(const CompactCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScrollXYStageTest : public testing::TestWithParam<CompactCase> {};
@@ -122,6 +126,8 @@ struct UnfoldCase {
     int dire;
     Pos head;
     const char* line;
+
+    friend void PrintTo(const UnfoldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnfoldArrTest : public testing::TestWithParam<UnfoldCase> {};
