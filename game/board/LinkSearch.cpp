@@ -3,7 +3,9 @@
 
 #include "game/board/G1_Pondro_Link.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -13,19 +15,20 @@ bool isOpen(const Grid& link, int n, int m) { return isInsideGrid(link, n, m) &&
 
 bool isOpen(const Grid& link, const Pos& p) { return isOpen(link, p[0], p[1]); }
 
-// Whether every cell strictly between A and B is open. Cells in general position have nothing
-// between them and so count as clear.
-bool isLineClear(const Grid& link, const Pos& a, const Pos& b)
+// Visits the cells strictly between two aligned cells in increasing order while `visit` returns
+// true; tells whether every visit did. Cells in general position have nothing between them.
+template <class Visit>
+bool forEachBetween(const Pos& a, const Pos& b, Visit visit)
 {
     if (a[0] == b[0]) {
         for (int m = std::min(a[1], b[1]) + 1; m < std::max(a[1], b[1]); ++m) {
-            if (!isOpen(link, a[0], m)) {
+            if (!visit(Pos{a[0], m})) {
                 return false;
             }
         }
     } else if (a[1] == b[1]) {
         for (int n = std::min(a[0], b[0]) + 1; n < std::max(a[0], b[0]); ++n) {
-            if (!isOpen(link, n, a[1])) {
+            if (!visit(Pos{n, a[1]})) {
                 return false;
             }
         }
@@ -33,18 +36,17 @@ bool isLineClear(const Grid& link, const Pos& a, const Pos& b)
     return true;
 }
 
-// Appends the cells strictly between two aligned cells in increasing order.
+bool isLineClear(const Grid& link, const Pos& a, const Pos& b)
+{
+    return forEachBetween(a, b, [&](const Pos& p) { return isOpen(link, p); });
+}
+
 void appendLine(Path& path, const Pos& a, const Pos& b)
 {
-    if (a[0] == b[0]) {
-        for (int m = std::min(a[1], b[1]) + 1; m < std::max(a[1], b[1]); ++m) {
-            path.push_back({a[0], m});
-        }
-    } else if (a[1] == b[1]) {
-        for (int n = std::min(a[0], b[0]) + 1; n < std::max(a[0], b[0]); ++n) {
-            path.push_back({n, a[1]});
-        }
-    }
+    forEachBetween(a, b, [&](const Pos& p) {
+        path.push_back(p);
+        return true;
+    });
 }
 
 // The corner of the first one-corner route from a to b: the one in a's row, then the one in
@@ -69,8 +71,8 @@ void appendOneTurn(Path& path, const Pos& a, const Pos& b, const Pos& corner)
     path.push_back(corner);
 }
 
-// Two cells of one line (a row or a column) as seen by the detour search: `lineOf` is the index
-// of the line a cell lies on, `alongOf` its index along that line. Detours run along parallel
+// How the detour search sees a pair on one line, a row or a column: lineOf(p) is the index of
+// the line that p lies on, alongOf(p) its index along that line. Detours run along parallel
 // lines, so one search serves both orientations.
 struct LineFrame {
     bool linesAreRows;
@@ -128,6 +130,7 @@ Path linkInLine(const Grid& link, const LineFrame& frame, const Pos& nda, const 
     }
     const Pos cornerT = frame.at(*line, frame.alongOf(t));
     const Pos cornerU = frame.at(*line, frame.alongOf(u));
+    // The detour itself, from the corner beside t to the one beside u, both included.
     appendLine(path, frame.at(*line, frame.alongOf(t) - 1), frame.at(*line, frame.alongOf(u) + 1));
     appendLine(path, t, cornerT);
     appendLine(path, u, cornerU);
@@ -290,10 +293,10 @@ Path G1_Pondro_Link::errorPath(const Pos& nda, const Pos& ndb, const Grid& link,
 {
     if (!direct) {
         if (std::optional<Path> path = linkFromNeighbour(link, nda, ndb)) {
-            return *path;
+            return std::move(*path);
         }
         if (std::optional<Path> path = linkFromNeighbour(link, ndb, nda)) {
-            return *path;
+            return std::move(*path);
         }
     }
     Path path{nda, ndb};

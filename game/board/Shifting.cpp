@@ -9,7 +9,8 @@ namespace {
 
 Grid emptyGridLike(int rows, int columns)
 {
-    return Grid(static_cast<std::size_t>(rows), std::vector<linkData>(static_cast<std::size_t>(columns), linkData(false)));
+    const std::vector<linkData> emptyRow(static_cast<std::size_t>(columns), linkData(false));
+    return Grid(static_cast<std::size_t>(rows), emptyRow);
 }
 
 bool isInnerCell(const Grid& link, const Pos& p)
@@ -43,18 +44,18 @@ void closeUpLine(const Grid& from, Grid& to, Pos start, Pos step, int length)
 // Compaction of one line of `length` cells (ring at both ends) towards index `target`: working
 // outwards from the target, every cleared cell takes the nearest uncleared cell beyond it on its
 // side of the target.
-template <class CellAt>
-void compactLineTowards(CellAt cellAt, int length, int target)
+template <class LineCell>
+void compactLineTowards(LineCell lineCell, int length, int target)
 {
     const int first = 1;
     const int last = length - 2;
     const auto pull = [&](int into, int step) {
-        if (into < first || into > last || cellAt(into).code != kClearedCode) {
+        if (into < first || into > last || lineCell(into).code != kClearedCode) {
             return;
         }
         for (int from = into + step; from >= first && from <= last; from += step) {
-            if (cellAt(from).code != kClearedCode) {
-                std::swap(cellAt(into), cellAt(from));
+            if (lineCell(from).code != kClearedCode) {
+                std::swap(lineCell(into), lineCell(from));
                 return;
             }
         }
@@ -109,19 +110,27 @@ Grid G1_Pondro_Link::linkMove(IDIRE dire, const Grid& link)
     Grid moved = emptyGridLike(rows, columns);
     switch (dire) {
     case IDIRE::left:
-        for (int n = 1; n <= rows - 2; ++n) closeUpLine(link, moved, {n, 1}, {0, 1}, columns - 2);
+        for (int n = 1; n <= rows - 2; ++n) {
+            closeUpLine(link, moved, {n, 1}, {0, 1}, columns - 2);
+        }
         return moved;
     case IDIRE::right:
-        for (int n = 1; n <= rows - 2; ++n) closeUpLine(link, moved, {n, columns - 2}, {0, -1}, columns - 2);
+        for (int n = 1; n <= rows - 2; ++n) {
+            closeUpLine(link, moved, {n, columns - 2}, {0, -1}, columns - 2);
+        }
         return moved;
     case IDIRE::top:
-        for (int m = 1; m <= columns - 2; ++m) closeUpLine(link, moved, {1, m}, {1, 0}, rows - 2);
+        for (int m = 1; m <= columns - 2; ++m) {
+            closeUpLine(link, moved, {1, m}, {1, 0}, rows - 2);
+        }
         return moved;
     case IDIRE::bottom:
-        for (int m = 1; m <= columns - 2; ++m) closeUpLine(link, moved, {rows - 2, m}, {-1, 0}, rows - 2);
+        for (int m = 1; m <= columns - 2; ++m) {
+            closeUpLine(link, moved, {rows - 2, m}, {-1, 0}, rows - 2);
+        }
         return moved;
     }
-    return link;
+    return link;  // no such direction: nothing falls
 }
 
 void G1_Pondro_Link::scrollXYStage(Grid& link, int x, int y)

@@ -153,7 +153,8 @@ void runLink(const Options& options)
         throw BoardError("link takes four coordinates N1 M1 N2 M2, or none to read queries");
     }
     if (options.operands.empty() && !options.file) {
-        throw BoardError("link without coordinates reads its queries from standard input, so the board must come from -f FILE");
+        throw BoardError("link without coordinates reads its queries from standard input, "
+                         "so the board must come from -f FILE");
     }
     const BoardDocument board = loadBoard(options);
     const Grid link = gridFromCodes(board.codes);
