@@ -17,15 +17,15 @@ inline constexpr int32_t kClearedCode = -1;  // an empty cell whose tile has bee
 inline constexpr int32_t kBlockerCode = -2;  // an occupied cell that never links nor moves by gravity
 
 struct linkData {
-    explicit linkData(bool isValid) : valid(isValid) {}
+  explicit linkData(bool isValid) : valid(isValid) {}
 
-    int32_t id = 0;    // identity of the tile; stays with the record when it moves
-    int32_t code = 1;  // picture code (1 and up), kClearedCode or kBlockerCode
-    bool valid;        // occupied (tile or blocker); the only thing that blocks a link path
-    bool addEvent = false;
-    int32_t levelModeProp = -1;  // 2 keeps the tile out of the search for a linkable pair
+  int32_t id = 0;    // identity of the tile; stays with the record when it moves
+  int32_t code = 1;  // picture code (1 and up), kClearedCode or kBlockerCode
+  bool valid;        // occupied (tile or blocker); the only thing that blocks a link path
+  bool addEvent = false;
+  int32_t levelModeProp = -1;  // 2 keeps the tile out of the search for a linkable pair
 
-    bool operator==(const linkData&) const = default;
+  bool operator==(const linkData&) const = default;
 };
 
 using Pos = std::array<int, 2>;  // {n, m}: row from the top, column from the left, ring included
@@ -39,8 +39,6 @@ inline bool isRemainingTile(const linkData& cell) { return cell.valid && cell.co
 
 inline bool isBlocker(const linkData& cell) { return cell.valid && cell.code == kBlockerCode; }
 
-inline bool isInsideGrid(const Grid& link, int n, int m)
-{
-    return n >= 0 && n < static_cast<int>(link.size()) && m >= 0 &&
-           m < static_cast<int>(link[n].size());
+inline bool isInsideGrid(const Grid& link, int n, int m) {
+  return n >= 0 && n < static_cast<int>(link.size()) && m >= 0 && m < static_cast<int>(link[n].size());
 }

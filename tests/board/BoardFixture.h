@@ -13,27 +13,24 @@
 
 using Picture = std::vector<std::string>;
 
-inline Grid board(const Picture& rows)
-{
-    CodeRows codes;
-    for (const std::string& row : rows) {
-        std::vector<int32_t>& line = codes.emplace_back();
-        for (const char c : row) {
-            line.push_back(c == '.' ? kClearedCode : c == '#' ? kBlockerCode : c - 'a' + 1);
-        }
+inline Grid board(const Picture& rows) {
+  CodeRows codes;
+  for (const std::string& row : rows) {
+    std::vector<int32_t>& line = codes.emplace_back();
+    for (const char c : row) {
+      line.push_back(c == '.' ? kClearedCode : c == '#' ? kBlockerCode : c - 'a' + 1);
     }
-    return gridFromCodes(codes);
+  }
+  return gridFromCodes(codes);
 }
 
-inline Picture picture(const Grid& link)
-{
-    Picture rows;
-    for (const std::vector<linkData>& row : link) {
-        std::string& line = rows.emplace_back();
-        for (const linkData& cell : row) {
-            line += !cell.valid ? '.' : cell.code == kBlockerCode ? '#' : static_cast<char>('a' + cell.code - 1);
-        }
+inline Picture picture(const Grid& link) {
+  Picture rows;
+  for (const std::vector<linkData>& row : link) {
+    std::string& line = rows.emplace_back();
+    for (const linkData& cell : row) {
+      line += !cell.valid ? '.' : cell.code == kBlockerCode ? '#' : static_cast<char>('a' + cell.code - 1);
     }
-    return rows;
+  }
+  return rows;
 }
-

@@ -32,75 +32,70 @@ const std::string kTwoPairs = R"({"stage": [[-1,-1,-1,-1,-1,-1],
 const std::string kDead = "[[-1,-1,-1,-1,-1],[-1,-2,-2,-2,-1],[-1,1,-2,1,-1],[-1,-2,-2,-2,-1],[-1,-1,-1,-1,-1]]";
 
 struct Result {
-    int status;
-    std::string out;
-    std::string err;
+  int status;
+  std::string out;
+  std::string err;
 };
 
 class BoardTool : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dir_ = fs::path(testing::TempDir()) / ("pondro-board-" + std::to_string(getpid()) + "-" + test);
-        fs::create_directories(dir_);
-    }
+ protected:
+  void SetUp() override {
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    dir_ = fs::path(testing::TempDir()) / ("pondro-board-" + std::to_string(getpid()) + "-" + test);
+    fs::create_directories(dir_);
+  }
 
-    void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { fs::remove_all(dir_); }
 
-    std::string file(const std::string& name, const std::string& content)
-    {
-        const fs::path path = dir_ / name;
-        std::ofstream(path) << content;
-        return path.string();
-    }
+  std::string file(const std::string& name, const std::string& content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path) << content;
+    return path.string();
+  }
 
-    Result run(const std::string& args, const std::string& input = "")
-    {
-        const std::string in = file("stdin", input);
-        const std::string out = (dir_ / "stdout").string();
-        const std::string err = (dir_ / "stderr").string();
-        const std::string command =
-            "'" PONDRO_BOARD_TOOL "' " + args + " < '" + in + "' > '" + out + "' 2> '" + err + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-    }
+  Result run(const std::string& args, const std::string& input = "") {
+    const std::string in = file("stdin", input);
+    const std::string out = (dir_ / "stdout").string();
+    const std::string err = (dir_ / "stderr").string();
+    const std::string command = "'" PONDRO_BOARD_TOOL "' " + args + " < '" + in + "' > '" + out + "' 2> '" + err + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+  }
 
-private:
-    static std::string read(const std::string& path)
-    {
-        std::ostringstream text;
-        text << std::ifstream(path).rdbuf();
-        return text.str();
-    }
+ private:
+  static std::string read(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+  }
 
-    fs::path dir_;
+  fs::path dir_;
 };
 
 struct BadInput {
-    const char* name;
-    const char* args;
-    const char* input;
-    const char* problem;
+  const char* name;
+  const char* args;
+  const char* input;
+  const char* problem;
 
-    friend void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 };
 
 class BoardToolRejects : public BoardTool, public testing::WithParamInterface<BadInput> {};
 
-TEST_P(BoardToolRejects, WithOneLineOnStandardErrorAndStatusTwo)
-{
-    const BadInput& c = GetParam();
-    const Result result = run(c.args, c.input);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_THAT(result.err, HasSubstr(c.problem));
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(result.err.back(), '\n');
+TEST_P(BoardToolRejects, WithOneLineOnStandardErrorAndStatusTwo) {
+  const BadInput& c = GetParam();
+  const Result result = run(c.args, c.input);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, HasSubstr(c.problem));
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(result.err.back(), '\n');
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, BoardToolRejects,
+INSTANTIATE_TEST_SUITE_P(
+    Board, BoardToolRejects,
     testing::Values(
         BadInput{"MalformedJson", "hint", R"({"stage": [[-1,-1)", "malformed JSON"},
         BadInput{"NoRows", "hint", R"({"time": 3})", "array of rows"},
@@ -117,75 +112,68 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardToolRejects,
         BadInput{"SeedWithoutNumber", "deal --seed x", "", "--seed needs an unsigned integer"}),
     CaseName{});
 
-TEST_F(BoardTool, LinkPrintsThePathInWalkingOrderOrRaw)
-{
-    const std::string board = file("board.json", kTwoPairs);
-    EXPECT_EQ(run("link 1 1 1 3 -f '" + board + "'").out,
-              "{\"path\":[[1,3],[0,3],[0,2],[0,1],[1,1]]}\n");
-    EXPECT_EQ(run("link 1 1 1 3 --raw", kTwoPairs).out, "{\"path\":[[0,1],[0,2],[0,3],[1,1],[1,3]]}\n");
-    EXPECT_EQ(run("link 1 1 2 2", kTwoPairs).out, "{\"path\":[]}\n");
+TEST_F(BoardTool, LinkPrintsThePathInWalkingOrderOrRaw) {
+  const std::string board = file("board.json", kTwoPairs);
+  EXPECT_EQ(run("link 1 1 1 3 -f '" + board + "'").out, "{\"path\":[[1,3],[0,3],[0,2],[0,1],[1,1]]}\n");
+  EXPECT_EQ(run("link 1 1 1 3 --raw", kTwoPairs).out, "{\"path\":[[0,1],[0,2],[0,3],[1,1],[1,3]]}\n");
+  EXPECT_EQ(run("link 1 1 2 2", kTwoPairs).out, "{\"path\":[]}\n");
 }
 
-TEST_F(BoardTool, LinkAnswersOneLinePerQueryFromStandardInput)
-{
-    const std::string board = file("board.json", kTwoPairs);
-    const Result result = run("link -f '" + board + "'", "2 1 2 2\n\n1 1 2 2\n");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "{\"path\":[[2,1],[2,2]]}\n{\"path\":[]}\n");
+TEST_F(BoardTool, LinkAnswersOneLinePerQueryFromStandardInput) {
+  const std::string board = file("board.json", kTwoPairs);
+  const Result result = run("link -f '" + board + "'", "2 1 2 2\n\n1 1 2 2\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "{\"path\":[[2,1],[2,2]]}\n{\"path\":[]}\n");
 
-    const Result stopped = run("link -f '" + board + "'", "2 1 2 2\n2 1 9 9\n1 1 1 3\n");
-    EXPECT_EQ(stopped.status, 2);
-    EXPECT_EQ(stopped.out, "{\"path\":[[2,1],[2,2]]}\n");
-    EXPECT_THAT(stopped.err, HasSubstr("[9,9] is outside"));
+  const Result stopped = run("link -f '" + board + "'", "2 1 2 2\n2 1 9 9\n1 1 1 3\n");
+  EXPECT_EQ(stopped.status, 2);
+  EXPECT_EQ(stopped.out, "{\"path\":[[2,1],[2,2]]}\n");
+  EXPECT_THAT(stopped.err, HasSubstr("[9,9] is outside"));
 }
 
-TEST_F(BoardTool, HintOffersTheFirstLinkablePairOrNone)
-{
-    EXPECT_EQ(run("hint", kTwoPairs).out, "{\"pair\":[[1,1],[1,3]]}\n");
-    EXPECT_EQ(run("hint", kDead).out, "{\"pair\":[]}\n");
+TEST_F(BoardTool, HintOffersTheFirstLinkablePairOrNone) {
+  EXPECT_EQ(run("hint", kTwoPairs).out, "{\"pair\":[[1,1],[1,3]]}\n");
+  EXPECT_EQ(run("hint", kDead).out, "{\"pair\":[]}\n");
 }
 
-TEST_F(BoardTool, SolveReportsClearedOrDead)
-{
-    EXPECT_EQ(run("solve", kTwoPairs).out, "{\"pairs\":2,\"result\":\"cleared\",\"remaining\":0}\n");
-    EXPECT_EQ(run("solve", kDead).out, "{\"pairs\":0,\"result\":\"dead\",\"remaining\":2}\n");
+TEST_F(BoardTool, SolveReportsClearedOrDead) {
+  EXPECT_EQ(run("solve", kTwoPairs).out, "{\"pairs\":2,\"result\":\"cleared\",\"remaining\":0}\n");
+  EXPECT_EQ(run("solve", kDead).out, "{\"pairs\":0,\"result\":\"dead\",\"remaining\":2}\n");
 }
 
-TEST_F(BoardTool, ShuffleKeepsTheSavedLevelAroundTheBoard)
-{
-    const std::string saved =
-        R"({"time":900,"stage":[[-1,-1,-1,-1,-1],[-1,1,2,3,-1],[-1,-1,-2,-1,-1],[-1,-1,-1,-1,-1]],"curStar":4})";
-    const Result result = run("shuffle --seed 3", saved);
-    ASSERT_EQ(result.status, 0) << result.err;
-    nlohmann::ordered_json shuffled = nlohmann::ordered_json::parse(result.out);
-    std::vector<int> tiles = shuffled["stage"][1];
-    std::sort(tiles.begin() + 1, tiles.end() - 1);
-    shuffled["stage"][1] = tiles;
-    EXPECT_EQ(shuffled.dump(), saved);  // only the tiles moved, among their own cells
+TEST_F(BoardTool, ShuffleKeepsTheSavedLevelAroundTheBoard) {
+  const std::string saved =
+      R"({"time":900,"stage":[[-1,-1,-1,-1,-1],[-1,1,2,3,-1],[-1,-1,-2,-1,-1],[-1,-1,-1,-1,-1]],"curStar":4})";
+  const Result result = run("shuffle --seed 3", saved);
+  ASSERT_EQ(result.status, 0) << result.err;
+  nlohmann::ordered_json shuffled = nlohmann::ordered_json::parse(result.out);
+  std::vector<int> tiles = shuffled["stage"][1];
+  std::sort(tiles.begin() + 1, tiles.end() - 1);
+  shuffled["stage"][1] = tiles;
+  EXPECT_EQ(shuffled.dump(), saved);  // only the tiles moved, among their own cells
 }
 
-TEST_F(BoardTool, DealIsReproducibleWithASeed)
-{
-    const Result first = run("deal --seed 11");
-    ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(run("deal --seed 11").out, first.out);
-    EXPECT_NE(run("deal --seed 12").out, first.out);
+TEST_F(BoardTool, DealIsReproducibleWithASeed) {
+  const Result first = run("deal --seed 11");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(run("deal --seed 11").out, first.out);
+  EXPECT_NE(run("deal --seed 12").out, first.out);
 
-    const nlohmann::json stage = nlohmann::json::parse(first.out).at("stage");
-    ASSERT_EQ(stage.size(), 14u);
-    std::map<int, int> tilesPerCode;
-    for (size_t n = 0; n < stage.size(); ++n) {
-        ASSERT_EQ(stage[n].size(), 10u);
-        for (size_t m = 0; m < stage[n].size(); ++m) {
-            const bool ring = n == 0 || n == 13 || m == 0 || m == 9;
-            EXPECT_EQ(stage[n][m].get<int>() == -1, ring) << n << "," << m;
-            ++tilesPerCode[stage[n][m].get<int>()];
-        }
+  const nlohmann::json stage = nlohmann::json::parse(first.out).at("stage");
+  ASSERT_EQ(stage.size(), 14u);
+  std::map<int, int> tilesPerCode;
+  for (size_t n = 0; n < stage.size(); ++n) {
+    ASSERT_EQ(stage[n].size(), 10u);
+    for (size_t m = 0; m < stage[n].size(); ++m) {
+      const bool ring = n == 0 || n == 13 || m == 0 || m == 9;
+      EXPECT_EQ(stage[n][m].get<int>() == -1, ring) << n << "," << m;
+      ++tilesPerCode[stage[n][m].get<int>()];
     }
-    tilesPerCode.erase(-1);
-    EXPECT_EQ(tilesPerCode.size(), 24u);
-    EXPECT_TRUE(std::all_of(tilesPerCode.begin(), tilesPerCode.end(), [](const auto& c) { return c.second == 4; }));
-    EXPECT_EQ(tilesPerCode.begin()->first, 1);
+  }
+  tilesPerCode.erase(-1);
+  EXPECT_EQ(tilesPerCode.size(), 24u);
+  EXPECT_TRUE(std::all_of(tilesPerCode.begin(), tilesPerCode.end(), [](const auto& c) { return c.second == 4; }));
+  EXPECT_EQ(tilesPerCode.begin()->first, 1);
 }
 
 }  // namespace

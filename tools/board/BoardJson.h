@@ -13,13 +13,13 @@
 
 // Input the tool cannot work with; its message names the problem in one line.
 class BoardError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 struct BoardDocument {
-    nlohmann::ordered_json document;  // as read, so that a board is written back in its own format
-    CodeRows codes;
+  nlohmann::ordered_json document;  // as read, so that a board is written back in its own format
+  CodeRows codes;
 };
 
 // Reads and checks a board: rectangular, at least one playing cell inside the ring, every code a
