@@ -29,9 +29,7 @@ void Component::setEnabled(bool enabled) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !isDestroyed() && node_ && node_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !isDestroyed() && node_ && node_->activeInHierarchy(); }
 
 void Component::destroy() {
   if (destroyPending_ || isDestroyed()) return;

@@ -61,7 +61,7 @@ class Fields {
 
   // --- typed conveniences over the above
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void value(std::string_view name, E& field) {
     int raw = static_cast<int>(field);
     value(name, raw);
@@ -90,8 +90,9 @@ class Fields {
   // A list of values, references, assets or records.
   template <class T>
   void list(std::string_view name, std::vector<T>& items) {
-    list(name, items.size(), [&items](size_t size) { items.resize(size); },
-         [&items](size_t i, Fields& fields) { fields.element(items[i]); });
+    list(
+        name, items.size(), [&items](size_t size) { items.resize(size); },
+        [&items](size_t i, Fields& fields) { fields.element(items[i]); });
   }
 
  private:

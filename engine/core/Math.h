@@ -21,4 +21,17 @@ struct Vec3 {
   friend constexpr bool operator==(Vec3, Vec3) = default;
 };
 
+// An axis-aligned rectangle.
+struct Rect {
+  Vec2 min;
+  Vec2 size;
+
+  Vec2 max() const { return min + size; }
+  Vec2 center() const { return min + size * 0.5f; }
+  bool contains(Vec2 point) const {
+    return point.x >= min.x && point.y >= min.y && point.x <= min.x + size.x && point.y <= min.y + size.y;
+  }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 }  // namespace eng

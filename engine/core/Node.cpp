@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -116,6 +117,44 @@ Scene* Node::scene() const {
   const Node* node = this;
   while (node->parent_) node = node->parent_;
   return node->sceneRootOf_;
+}
+
+namespace {
+
+Vec2 times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+
+// Where the anchors put the pivot, in the parent's space.
+Vec2 anchorPoint(const RectData& rect, const Rect& parent) {
+  Vec2 fraction = rect.anchorMin + times(rect.anchorMax - rect.anchorMin, rect.pivot);
+  return parent.min + times(parent.size, fraction);
+}
+
+}  // namespace
+
+Rect Node::layoutRect() const {
+  Rect parentRect = parent() ? parent()->layoutRect() : Rect{};
+  Vec2 size = times(parentRect.size, rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+  return {times(rect_.pivot, size) * -1.0f, size};
+}
+
+Vec3 Node::localEulerAngles() const {
+  auto turn = [](float degrees) {
+    float angle = std::fmod(degrees, 360.0f);
+    if (angle < 0) angle += 360;
+    return angle >= 360 ? 0.0f : angle;
+  };
+  return {turn(localEulerAngles_.x), turn(localEulerAngles_.y), turn(localEulerAngles_.z)};
+}
+
+Vec3 Node::localPosition() const {
+  if (!parent()) return anchored_;
+  Vec2 xy = anchorPoint(rect_, parent()->layoutRect()) + anchored_.xy();
+  return {xy.x, xy.y, anchored_.z};
+}
+
+void Node::setLocalPosition(Vec3 position) {
+  Vec2 xy = parent() ? position.xy() - anchorPoint(rect_, parent()->layoutRect()) : position.xy();
+  anchored_ = {xy.x, xy.y, position.z};
 }
 
 Component& Node::addComponent(std::shared_ptr<Component> component) {

@@ -70,15 +70,28 @@ class Node final : public Object {
   Scene* scene() const;
   bool isSceneRoot() const { return sceneRootOf_ != nullptr; }
 
-  // --- transform (position relative to the parent, rotation in degrees, scale)
-  const Vec3& localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 position) { localPosition_ = position; }
-  const Vec3& localEulerAngles() const { return localEulerAngles_; }
+  // --- transform
+  // A node keeps its place as the familiar RectTransform does: as the offset of its pivot from
+  // its anchors (anchoredPosition), so that it follows its anchors when the parent's rectangle
+  // changes size. The local position is the same place seen from the parent's pivot; with the
+  // default centred anchors and pivots the two are equal. z is the local z either way.
+  Vec3 localPosition() const;
+  void setLocalPosition(Vec3 position);
+  Vec2 anchoredPosition() const { return anchored_.xy(); }
+  void setAnchoredPosition(Vec2 position) { anchored_ = {position.x, position.y, anchored_.z}; }
+  const Vec3& anchoredPosition3D() const { return anchored_; }
+  void setAnchoredPosition3D(Vec3 position) { anchored_ = position; }
+  // Rotation in degrees (z faces the viewer), read back from 0 up to 360 whatever was set
+  // (a wheel turned to −5580° reads 180°), and scale.
+  Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees) { localEulerAngles_ = degrees; }
   const Vec3& localScale() const { return localScale_; }
   void setLocalScale(Vec3 scale) { localScale_ = scale; }
   const RectData& rect() const { return rect_; }
   RectData& rect() { return rect_; }
+  // The rectangle in the node's own space (its pivot at the origin), laid out in the parent's
+  // (an empty one at the origin for a root node).
+  Rect layoutRect() const;
 
   // --- components
   template <class T, class... Args>
@@ -148,7 +161,7 @@ class Node final : public Object {
   Scene* sceneRootOf_ = nullptr;  // set on the hidden root node of a scene
   std::vector<std::shared_ptr<Node>> children_;
   std::vector<std::shared_ptr<Component>> components_;
-  Vec3 localPosition_;
+  Vec3 anchored_;  // anchoredPosition and local z
   Vec3 localEulerAngles_;
   Vec3 localScale_{1, 1, 1};
   RectData rect_;

@@ -43,8 +43,7 @@ class Weak {
   }
   Weak(const std::shared_ptr<T>& object) : Weak(object.get()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Weak(const Weak<U>& other) : object_(other.object_), life_(other.life_) {}
+  requires std::is_convertible_v<U*, T*> Weak(const Weak<U>& other) : object_(other.object_), life_(other.life_) {}
 
   T* get() const { return object_ && !life_.expired() && !object_->isDestroyed() ? object_ : nullptr; }
   T* operator->() const { return get(); }

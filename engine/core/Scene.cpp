@@ -6,9 +6,7 @@
 
 namespace eng {
 
-Scene::Scene(std::string name) : name_(std::move(name)), root_(Node::create(name_)) {
-  root_->sceneRootOf_ = this;
-}
+Scene::Scene(std::string name) : name_(std::move(name)), root_(Node::create(name_)) { root_->sceneRootOf_ = this; }
 
 Scene::~Scene() { root_->sceneRootOf_ = nullptr; }
 

@@ -77,9 +77,9 @@ class Task {
 // What a suspended task waits for. It resumes in the first frame after the one in which it
 // suspended in which every given condition holds.
 struct TaskWait {
-  uint64_t minFrame = 0;     // set on suspension: the frame after the current one
-  double scaledUntil = 0;    // the world's scaled time must have reached this
-  double unscaledUntil = 0;  // the world's unscaled time must have reached this
+  uint64_t minFrame = 0;        // set on suspension: the frame after the current one
+  double scaledUntil = 0;       // the world's scaled time must have reached this
+  double unscaledUntil = 0;     // the world's unscaled time must have reached this
   std::function<bool()> ready;  // and this must say yes, when given
 };
 

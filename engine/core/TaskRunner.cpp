@@ -33,9 +33,7 @@ Current current;
 // Tolerance for comparing accumulated frame times, so that five frames of 0.1 s count as 0.5 s.
 constexpr double kTimeTolerance = 1e-6;
 
-bool matches(const std::string& entryName, TaskRunner::NameFilter filter) {
-  return !filter || entryName == *filter;
-}
+bool matches(const std::string& entryName, TaskRunner::NameFilter filter) { return !filter || entryName == *filter; }
 
 }  // namespace
 
@@ -77,8 +75,7 @@ void TaskRunner::resume(Entry& entry) {
       try {
         std::rethrow_exception(promise.error);
       } catch (const std::exception& error) {
-        Log::error("task " + (entry.name.empty() ? std::to_string(entry.id) : entry.name) +
-                   " failed: " + error.what());
+        Log::error("task " + (entry.name.empty() ? std::to_string(entry.id) : entry.name) + " failed: " + error.what());
       } catch (...) {
         Log::error("task " + std::to_string(entry.id) + " failed");
       }

@@ -15,8 +15,8 @@ struct Time {
   double unscaledTime = 0;      // unscaled time since the world started
   float timeScale = 1;
   float fixedDeltaTime = kDefaultFixedDeltaTime;
-  double fixedTime = 0;         // scaled time of the last fixed step
-  uint64_t frameCount = 0;      // frames stepped so far, the current one included
+  double fixedTime = 0;     // scaled time of the last fixed step
+  uint64_t frameCount = 0;  // frames stepped so far, the current one included
 };
 
 // The wall clock. Only this class reads the system time; tests may freeze it at a chosen

@@ -22,9 +22,9 @@ class World;
 class Service {
  public:
   virtual ~Service() = default;
-  virtual void processInput() {}          // first in the frame
-  virtual void animate(const Time&) {}    // after the updates and tasks
-  virtual void render() {}                // last in the frame
+  virtual void processInput() {}        // first in the frame
+  virtual void animate(const Time&) {}  // after the updates and tasks
+  virtual void render() {}              // last in the frame
 };
 
 // Owns everything of a running game and steps it frame by frame:

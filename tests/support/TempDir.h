@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 // A folder of its own for one test, removed afterwards.
 class TempDir {
@@ -13,9 +13,9 @@ class TempDir {
   TempDir() {
     static int made = 0;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() / ("pondro-" + std::string(test->test_suite_name()) + "-" +
-                                                      test->name() + "-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(++made));
+    path_ = std::filesystem::temp_directory_path() /
+            ("pondro-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" + std::to_string(::getpid()) +
+             "-" + std::to_string(++made));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

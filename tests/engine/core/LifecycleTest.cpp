@@ -68,8 +68,8 @@ TEST_F(LifecycleTest, FollowsTheEngineOrderThroughAddDeactivateReactivateDestroy
   parent->destroy();
   EXPECT_EQ(takeJournal(), Calls{}) << "destruction waits for the end of the frame";
   world.step(0.1f);
-  EXPECT_EQ(takeJournal(), (Calls{"p.update", "c.update", "p.lateUpdate", "c.lateUpdate", "p.onDisable",
-                                  "c.onDisable", "p.onDestroy", "c.onDestroy"}));
+  EXPECT_EQ(takeJournal(), (Calls{"p.update", "c.update", "p.lateUpdate", "c.lateUpdate", "p.onDisable", "c.onDisable",
+                                  "p.onDestroy", "c.onDestroy"}));
 }
 
 TEST_F(LifecycleTest, ComponentOnAnInactiveNodeWakesWhenTheNodeFirstBecomesActive) {

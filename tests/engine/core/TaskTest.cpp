@@ -24,10 +24,9 @@ struct SecondsCase {
 
 TEST_F(TaskTest, SecondsResumesOnTheFirstFrameAtOrAfterTheScaledDuration) {
   for (auto [frameTime, timeScale, expectedFrame] : {
-           SecondsCase{0.1f, 1, 5},    // exactly 0.5 s after five frames
-           SecondsCase{0.2f, 1, 3},    // 0.6 s: the first frame past it
-           SecondsCase{0.5f, 1, 1},
-           SecondsCase{1.0f, 1, 1},
+           SecondsCase{0.1f, 1, 5},  // exactly 0.5 s after five frames
+           SecondsCase{0.2f, 1, 3},  // 0.6 s: the first frame past it
+           SecondsCase{0.5f, 1, 1}, SecondsCase{1.0f, 1, 1},
            SecondsCase{0.1f, 0.5f, 10},  // scaled time runs at half speed
        }) {
     world.reset();
