@@ -152,7 +152,7 @@ std::shared_ptr<Node> copyStructure(const Node& source, TreeMap& tree) {
   auto copy = Node::create(source.name());
   copy->setActive(source.activeSelf());
   copy->setLayer(source.layer());
-  copy->setLocalPosition(source.localPosition());
+  copy->setAnchoredPosition3D(source.anchoredPosition3D());
   copy->setLocalEulerAngles(source.localEulerAngles());
   copy->setLocalScale(source.localScale());
   copy->rect() = source.rect();

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "engine/assets/Font.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/SpriteDecoder.h"
 #include "engine/assets/Template.h"
@@ -22,14 +23,21 @@ struct LoaderEntry {
 std::map<std::type_index, LoaderEntry>& loaders() {
   static std::map<std::type_index, LoaderEntry> table = [] {
     std::map<std::type_index, LoaderEntry> builtIn;
-    builtIn[typeid(Template)] = {{".json"}, [](Resources& resources, const std::string& path, std::vector<uint8_t> bytes) {
+    builtIn[typeid(Template)] = {{".json"},
+                                 [](Resources& resources, const std::string& path, std::vector<uint8_t> bytes) {
                                    std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
                                    return Template::parse(path, json, resources);
                                  }};
-    builtIn[typeid(TextAsset)] = {{".txt", ".json"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
+    builtIn[typeid(TextAsset)] = {{".txt", ".json"},
+                                  [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
                                     return std::make_shared<TextAsset>(path, std::string(bytes.begin(), bytes.end()));
                                   }};
-    builtIn[typeid(Sprite)] = {{".png", ".jpg", ".jpeg"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
+    builtIn[typeid(Font)] = {{".ttf", ".ttc", ".otf"},
+                             [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
+                               return Font::fromBytes(path, std::move(bytes));
+                             }};
+    builtIn[typeid(Sprite)] = {{".png", ".jpg", ".jpeg"},
+                               [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
                                  return decodeSprite(path, std::move(bytes));
                                }};
     return builtIn;
@@ -100,7 +108,8 @@ std::vector<std::shared_ptr<Asset>> Resources::loadAll(std::string_view path, co
     for (const auto& entry : std::filesystem::directory_iterator(root / path, error)) {
       const auto& file = entry.path();
       auto& extensions = loader->extensions;
-      if (entry.is_regular_file() && std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end()) {
+      if (entry.is_regular_file() &&
+          std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end()) {
         names.push_back(file.stem().string());
       }
     }

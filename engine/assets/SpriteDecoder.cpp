@@ -28,7 +28,8 @@ std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(y),
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), rowBytes);
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                rowBytes);
   }
   SDL_UnlockSurface(rgba);
   auto sprite = std::make_shared<Sprite>(path, rgba->w, rgba->h, std::move(pixels));

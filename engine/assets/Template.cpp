@@ -28,14 +28,22 @@ struct BrokenTemplate {
   throw BrokenTemplate{where + ": " + problem};
 }
 
+// 'name', for messages.
+std::string quoted(std::string_view name) {
+  std::string text = "'";
+  text += name;
+  text += '\'';
+  return text;
+}
+
 float number(const Json& value, const std::string& where, std::string_view field) {
-  if (!value.is_number()) fail(where, "'" + std::string(field) + "' must be a number");
+  if (!value.is_number()) fail(where, quoted(field) + " must be a number");
   return value.get<float>();
 }
 
 Vec3 vector(const Json& value, const std::string& where, std::string_view field, float defaultZ = 0) {
   if (!value.is_array() || value.size() < 2 || value.size() > 3) {
-    fail(where, "'" + std::string(field) + "' must be a list of 2 or 3 numbers");
+    fail(where, quoted(field) + " must be a list of 2 or 3 numbers");
   }
   return {number(value[0], where, field), number(value[1], where, field),
           value.size() == 3 ? number(value[2], where, field) : defaultZ};
@@ -63,7 +71,7 @@ Color color(const Json& value, const std::string& where, std::string_view field)
       return Color::hex(text.size() == 7 ? rgba << 8 | 0xff : rgba);
     }
   }
-  fail(where, "'" + std::string(field) + "' must be \"#RRGGBB\", \"#RRGGBBAA\" or a list of 3 or 4 numbers");
+  fail(where, quoted(field) + " must be \"#RRGGBB\", \"#RRGGBBAA\" or a list of 3 or 4 numbers");
 }
 
 class Builder;
@@ -80,14 +88,14 @@ class JsonFields final : public Fields {
 
   void value(std::string_view name, bool& field) override {
     if (const Json* v = lookup(name)) {
-      if (!v->is_boolean()) fail(where_, "'" + std::string(name) + "' must be true or false");
+      if (!v->is_boolean()) fail(where_, quoted(name) + " must be true or false");
       field = v->get<bool>();
     }
   }
   void value(std::string_view name, int& field) override {
     if (const Json* v = lookup(name)) {
       if (!v->is_number() || std::trunc(v->get<double>()) != v->get<double>()) {
-        fail(where_, "'" + std::string(name) + "' must be a whole number");
+        fail(where_, quoted(name) + " must be a whole number");
       }
       field = v->get<int>();
     }
@@ -97,7 +105,7 @@ class JsonFields final : public Fields {
   }
   void value(std::string_view name, std::string& field) override {
     if (const Json* v = lookup(name)) {
-      if (!v->is_string()) fail(where_, "'" + std::string(name) + "' must be a text");
+      if (!v->is_string()) fail(where_, quoted(name) + " must be a text");
       field = v->get<std::string>();
     }
   }
@@ -117,7 +125,7 @@ class JsonFields final : public Fields {
   void record(std::string_view name, const std::function<void(Fields&)>& bindRecord) override {
     const Json* v = lookup(name);
     if (!v) return;
-    if (!v->is_object()) fail(where_, "'" + std::string(name) + "' must be an object");
+    if (!v->is_object()) fail(where_, quoted(name) + " must be an object");
     scopes_.push_back({v, {}});
     bindRecord(*this);
     for (const auto& key : unread(scopes_.back())) {
@@ -129,7 +137,7 @@ class JsonFields final : public Fields {
             const std::function<void(size_t, Fields&)>& bindElement) override {
     const Json* v = lookup(name);
     if (!v) return;
-    if (!v->is_array()) fail(where_, "'" + std::string(name) + "' must be a list");
+    if (!v->is_array()) fail(where_, quoted(name) + " must be a list");
     resize(v->size());
     for (size_t i = 0; i < v->size(); ++i) {
       scopes_.push_back({&(*v)[i], {}});
@@ -199,15 +207,15 @@ class Builder {
     std::string where;
   };
 
-  static constexpr std::string_view kNodeKeys[] = {"name", "active", "layer", "position", "rotation", "scale",
-                                                   "anchorMin", "anchorMax", "pivot", "size", "components",
-                                                   "children", "template"};
+  static constexpr std::string_view kNodeKeys[] = {"name",       "active",    "layer",     "position", "rotation",
+                                                   "scale",      "anchorMin", "anchorMax", "pivot",    "size",
+                                                   "components", "children",  "template"};
 
   std::shared_ptr<Node> buildNode(const Json& entry, Node* parent) {
     std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Node";
     std::string where = parent ? parent->path() + "/" + name : name;
-    std::shared_ptr<Node> node = entry.contains("template") ? nestedTemplate(entry["template"], where)
-                                                            : Node::create(name);
+    std::shared_ptr<Node> node =
+        entry.contains("template") ? nestedTemplate(entry["template"], where) : Node::create(name);
     if (!root_) root_ = node.get();
     if (parent) parent->addChild(node);
     applyNodeFields(*node, entry, where);
@@ -248,7 +256,7 @@ class Builder {
       node.setActive(entry["active"].get<bool>());
     }
     if (entry.contains("layer")) node.setLayer(static_cast<int>(number(entry["layer"], where, "layer")));
-    if (entry.contains("position")) node.setLocalPosition(vector(entry["position"], where, "position"));
+    if (entry.contains("position")) node.setAnchoredPosition3D(vector(entry["position"], where, "position"));
     if (entry.contains("rotation")) {
       const Json& rotation = entry["rotation"];
       node.setLocalEulerAngles(rotation.is_number() ? Vec3{0, 0, rotation.get<float>()}
@@ -299,7 +307,7 @@ class Builder {
 
 Node& JsonFields::referencedNode(std::string_view name, const Json& value) {
   if (!value.is_string() || !value.get_ref<const std::string&>().starts_with("@")) {
-    fail(where_, "'" + std::string(name) + "' must be a reference \"@path/in/template\"");
+    fail(where_, quoted(name) + " must be a reference \"@path/in/template\"");
   }
   std::string_view target = std::string_view(value.get_ref<const std::string&>()).substr(1);
   Node* node = builder_.find(target);
@@ -327,7 +335,7 @@ void JsonFields::component(std::string_view name, Weak<Component>& field, Compon
 void JsonFields::asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) {
   const Json* v = lookup(name);
   if (!v) return;
-  if (!v->is_string()) fail(where_, "'" + std::string(name) + "' must be a resource path");
+  if (!v->is_string()) fail(where_, quoted(name) + " must be a resource path");
   field = builder_.resources().load(v->get<std::string>(), type);
   if (!field) Log::warning(where_ + ": '" + std::string(name) + "': no resource " + v->get<std::string>());
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace eng {
+
+// Base of everything a canvas draws: a colour, and whether pointer raycasts stop on it.
+class Graphic : public Component {
+ public:
+  Color color() const { return color_; }
+  void setColor(Color color) { color_ = color; }
+  // When false, the raycast looks through this graphic to whatever is behind it.
+  bool raycastTarget() const { return raycastTarget_; }
+  void setRaycastTarget(bool target) { raycastTarget_ = target; }
+
+  // The colour to draw with: color() with its alpha multiplied by the CanvasGroups above.
+  Color drawColor() const;
+
+  void bind(Fields& fields) override;
+
+ protected:
+  Graphic() = default;
+
+ private:
+  Color color_ = Color::white();
+  bool raycastTarget_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+#include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Node.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+namespace {
+
+// The box around `node`'s rectangle, in the space of `space`.
+std::optional<Rect> boundsIn(Node& node, Node& space) {
+  auto toSpace = RectTransform(space).localToWorldMatrix().inverse();
+  if (!toSpace) return std::nullopt;
+  auto corners = RectTransform(node).worldCorners();
+  Vec2 low = toSpace->apply(corners[0]);
+  Vec2 high = low;
+  for (Vec2 corner : corners) {
+    Vec2 local = toSpace->apply(corner);
+    low = {std::min(low.x, local.x), std::min(low.y, local.y)};
+    high = {std::max(high.x, local.x), std::max(high.y, local.y)};
+  }
+  return Rect{low, high - low};
+}
+
+// How far content spanning [low, low + size] along an axis must move to cover the view's span;
+// content shorter than the view is first grown to the view's length around its pivot.
+float coverShift(float low, float size, float pivot, float viewLow, float viewSize) {
+  if (size < viewSize) {
+    low -= (viewSize - size) * pivot;
+    size = viewSize;
+  }
+  float high = low + size;
+  float viewHigh = viewLow + viewSize;
+  if (low > viewLow) return viewLow - low;
+  if (high < viewHigh) return viewHigh - high;
+  return 0;
+}
+
+}  // namespace
+
+Node* ScrollRect::viewport() const {
+  Node* set = viewport_.get();
+  return set ? set : node();
+}
+
+void ScrollRect::clampContent() {
+  Node* content = content_.get();
+  Node* view = viewport();
+  if (!content || !view) return;
+  auto bounds = boundsIn(*content, *view);
+  if (!bounds) return;
+  Rect viewRect = RectTransform(*view).rect();
+  Vec2 pivot = content->rect().pivot;
+  Vec2 shift{horizontal_ ? coverShift(bounds->min.x, bounds->size.x, pivot.x, viewRect.min.x, viewRect.size.x) : 0,
+             vertical_ ? coverShift(bounds->min.y, bounds->size.y, pivot.y, viewRect.min.y, viewRect.size.y) : 0};
+  if (shift.x != 0 || shift.y != 0) moveContent(shift);
+}
+
+void ScrollRect::onBeginDrag(const PointerEvent& event) {
+  Node* content = content_.get();
+  if (!content) return;
+  dragging_ = true;
+  pressPoint_ = viewportPoint(event.pressPosition);
+  contentAtPress_ = content->localPosition();
+}
+
+void ScrollRect::onDrag(const PointerEvent& event) {
+  Node* content = content_.get();
+  if (!dragging_ || !content) return;
+  Vec2 pointer = viewportPoint(event.position) - pressPoint_;
+  content->setLocalPosition(contentAtPress_);
+  moveContent({horizontal_ ? pointer.x : 0, vertical_ ? pointer.y : 0});
+  clampContent();
+}
+
+void ScrollRect::onEndDrag(const PointerEvent&) { dragging_ = false; }
+
+void ScrollRect::bind(Fields& fields) {
+  fields.ref("content", content_);
+  fields.ref("viewport", viewport_);
+  fields.value("vertical", vertical_);
+  fields.value("horizontal", horizontal_);
+}
+
+void ScrollRect::lateUpdate(float) { clampContent(); }
+
+Vec2 ScrollRect::viewportPoint(Vec2 screenPoint) const {
+  Node* view = viewport();
+  return view ? RectTransform(*view).worldToLocal(screenPoint).value_or(Vec2{}) : Vec2{};
+}
+
+void ScrollRect::moveContent(Vec2 shift) {
+  Node* content = content_.get();
+  Node* view = viewport();
+  Node* parent = content ? content->parent() : nullptr;
+  if (!parent || !view) return;
+  Vec2 world = RectTransform(*view).localToWorldMatrix().applyToVector(shift);
+  auto toParent = RectTransform(*parent).localToWorldMatrix().inverse();
+  if (!toParent) return;
+  Vec2 local = toParent->applyToVector(world);
+  Vec3 position = content->localPosition();
+  content->setLocalPosition({position.x + local.x, position.y + local.y, position.z});
+}
+
+}  // namespace eng

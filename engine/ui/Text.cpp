@@ -1,0 +1,109 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+#include "engine/assets/Font.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Node.h"
+#include "engine/ui/FieldChecks.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+namespace {
+
+// Calls `visit` with each paragraph of the text (the parts between line breaks).
+template <class Visit>
+void forEachParagraph(std::string_view text, Visit visit) {
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    visit(paragraph);
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+Text::Text() : font_(Font::ui()) {}
+
+void Text::setFontSize(int size) { fontSize_ = std::max(size, 1); }
+
+std::shared_ptr<Font> Text::usedFont() const { return font_ ? font_ : Font::ui(); }
+
+std::vector<std::string> Text::lines(const Font& font, float width) const {
+  std::vector<std::string> result;
+  if (text_.empty()) return result;
+  forEachParagraph(text_, [&](std::string_view paragraph) {
+    if (horizontalOverflow_ == HorizontalWrap::Overflow) {
+      result.emplace_back(paragraph);
+      return;
+    }
+    for (auto& line : font.wrap(paragraph, fontSize_, width)) result.push_back(std::move(line));
+  });
+  return result;
+}
+
+float Text::blockHeight(const Font& font, size_t lineCount) const {
+  if (lineCount == 0) return 0;
+  auto lineHeight = static_cast<float>(font.lineHeight(fontSize_));
+  return lineHeight + static_cast<float>(lineCount - 1) * lineHeight * lineSpacing_;
+}
+
+float Text::preferredWidth() const {
+  auto font = usedFont();
+  if (!font) return 0;
+  int widest = 0;
+  forEachParagraph(
+      text_, [&](std::string_view paragraph) { widest = std::max(widest, font->textWidth(paragraph, fontSize_)); });
+  return static_cast<float>(widest);
+}
+
+float Text::preferredHeight() const {
+  auto font = usedFont();
+  if (!font || !node()) return 0;
+  return blockHeight(*font, lines(*font, RectTransform(*node()).rect().size.x).size());
+}
+
+std::vector<TextLine> Text::layoutLines() const {
+  auto font = usedFont();
+  if (!font || !node()) return {};
+  Rect rect = RectTransform(*node()).rect();
+  std::vector<std::string> shown = lines(*font, rect.size.x);
+  if (verticalOverflow_ == VerticalWrap::Truncate) {
+    constexpr float kTolerance = 0.001f;
+    while (!shown.empty() && blockHeight(*font, shown.size()) > rect.size.y + kTolerance) shown.pop_back();
+  }
+  float height = blockHeight(*font, shown.size());
+  int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
+  int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
+  float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + height / 2 : rect.min.y + height;
+  auto advance = static_cast<float>(font->lineHeight(fontSize_)) * lineSpacing_;
+  auto ascent = static_cast<float>(font->ascent(fontSize_));
+
+  std::vector<TextLine> laidOut;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    auto width = static_cast<float>(font->textWidth(shown[i], fontSize_));
+    float left = column == 0 ? rect.min.x : column == 1 ? rect.center().x - width / 2 : rect.max().x - width;
+    float lineTop = top - static_cast<float>(i) * advance;
+    laidOut.push_back({std::move(shown[i]), left, lineTop, lineTop - ascent, width});
+  }
+  return laidOut;
+}
+
+void Text::bind(Fields& fields) {
+  Graphic::bind(fields);
+  fields.value("text", text_);
+  fields.asset("font", font_);
+  fields.value("fontSize", fontSize_);
+  fontSize_ = std::max(fontSize_, 1);
+  bindEnum(fields, "Text", "alignment", alignment_, TextAnchor::LowerRight);
+  bindEnum(fields, "Text", "horizontalOverflow", horizontalOverflow_, HorizontalWrap::Overflow);
+  bindEnum(fields, "Text", "verticalOverflow", verticalOverflow_, VerticalWrap::Overflow);
+  fields.value("lineSpacing", lineSpacing_);
+}
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#include "engine/ui/UiComponents.h"
+
+#include "engine/core/ComponentTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace eng {
+
+void registerUiComponents() {
+  ComponentTypes::add<Canvas>("Canvas");
+  ComponentTypes::add<CanvasScaler>("CanvasScaler");
+  ComponentTypes::add<CanvasGroup>("CanvasGroup");
+  ComponentTypes::add<Image>("Image");
+  ComponentTypes::add<Text>("Text");
+  ComponentTypes::add<Button>("Button");
+  ComponentTypes::add<InputField>("InputField");
+  ComponentTypes::add<ScrollRect>("ScrollRect");
+  ComponentTypes::add<Mask>("Mask");
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "engine/assets/Font.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using eng::HorizontalWrap;
+using eng::Text;
+using eng::TextAnchor;
+using eng::Vec2;
+
+class TextTest : public UiTest {
+ protected:
+  Text& label(std::string text, Vec2 size = {200, 100}) {
+    eng::Node* node = world.createNode("label", makeCanvas());
+    node->rect().sizeDelta = size;
+    auto& added = node->addComponent<Text>();
+    added.setFontSize(24);
+    added.setText(std::move(text));
+    return added;
+  }
+  float lineHeight() const { return static_cast<float>(eng::Font::ui()->lineHeight(24)); }
+};
+
+TEST_F(TextTest, PreferredWidthGrowsWithTheTextInLatinAndChinese) {
+  Text& text = label("Level");
+  float shortWidth = text.preferredWidth();
+  EXPECT_GT(shortWidth, 0);
+  text.setText("Level 120 cleared");
+  EXPECT_GT(text.preferredWidth(), shortWidth);
+
+  text.setText("关卡");
+  float chinese = text.preferredWidth();
+  EXPECT_GT(chinese, 0);
+  text.setText("关卡一百二十");
+  EXPECT_GT(text.preferredWidth(), chinese);
+
+  text.setText("");
+  EXPECT_EQ(text.preferredWidth(), 0);
+  EXPECT_EQ(text.preferredHeight(), 0);
+}
+
+TEST_F(TextTest, PreferredHeightCountsTheLinesOfEveryMode) {
+  const std::string sentence = "Link two tiles with the same picture to clear them";
+  Text& text = label(sentence, {150, 40});
+  text.setHorizontalOverflow(HorizontalWrap::Overflow);
+  EXPECT_FLOAT_EQ(text.preferredHeight(), lineHeight());
+  float unwrapped = text.preferredWidth();
+  EXPECT_GT(unwrapped, 150);
+
+  text.setHorizontalOverflow(HorizontalWrap::Wrap);
+  float wrapped = text.preferredHeight();
+  EXPECT_GT(wrapped, 2 * lineHeight());
+  EXPECT_FLOAT_EQ(text.preferredWidth(), unwrapped);  // the preferred width never wraps
+
+  text.setLineSpacing(2);
+  auto lines = (wrapped - lineHeight()) / lineHeight() + 1;
+  EXPECT_FLOAT_EQ(text.preferredHeight(), lineHeight() + (lines - 1) * 2 * lineHeight());
+
+  text.setLineSpacing(1);
+  text.setText("第一行\n第二行\n\n第四行");
+  EXPECT_FLOAT_EQ(text.preferredHeight(), 4 * lineHeight());  // explicit breaks and an empty line
+}
+
+TEST_F(TextTest, LaysOutLinesByAlignmentAndTruncatesWhatDoesNotFit) {
+  Text& text = label("one\ntwo\nthree", {300, 0});
+  text.node()->rect().sizeDelta = {300, 2.5f * lineHeight()};  // room for two lines
+  float top = 1.25f * lineHeight();
+
+  text.setAlignment(TextAnchor::UpperLeft);
+  auto lines = text.layoutLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "one");
+  EXPECT_FLOAT_EQ(lines[0].left, -150);
+  EXPECT_FLOAT_EQ(lines[0].top, top);
+  EXPECT_FLOAT_EQ(lines[1].top, top - lineHeight());
+  EXPECT_LT(lines[0].baseline, lines[0].top);
+
+  text.setAlignment(TextAnchor::MiddleCenter);
+  lines = text.layoutLines();
+  EXPECT_FLOAT_EQ(lines[0].top, lineHeight());  // two lines centred on the middle
+  EXPECT_FLOAT_EQ(lines[0].left, -lines[0].width / 2);
+
+  text.setAlignment(TextAnchor::LowerRight);
+  lines = text.layoutLines();
+  EXPECT_FLOAT_EQ(lines[1].top - lineHeight(), -top);
+  EXPECT_FLOAT_EQ(lines[1].left + lines[1].width, 150);
+
+  text.setVerticalOverflow(eng::VerticalWrap::Overflow);
+  EXPECT_EQ(text.layoutLines().size(), 3u);
+}
+
+TEST_F(TextTest, ALabelWithoutAFontUsesTheUiFont) {
+  Text& text = label("Score");
+  float width = text.preferredWidth();
+  text.setFont(nullptr);  // what a failed font load leaves
+  EXPECT_FLOAT_EQ(text.preferredWidth(), width);
+}
+
+}  // namespace
