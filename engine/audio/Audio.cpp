@@ -8,6 +8,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -117,7 +119,8 @@ class MixerBackend final : public Audio::Backend {
   int freeChannel() {
     int channels = Mix_AllocateChannels(-1);
     for (int channel = 0; channel < channels; ++channel) {
-      bool held = std::any_of(voices_.begin(), voices_.end(), [channel](const auto& v) { return v.second.channel == channel; });
+      bool held =
+          std::any_of(voices_.begin(), voices_.end(), [channel](const auto& v) { return v.second.channel == channel; });
       if (!held) return channel;
     }
     Mix_AllocateChannels(channels * 2);
@@ -151,6 +154,7 @@ void Audio::stop(Voice voice) { backend_->stop(voice); }
 bool Audio::isSilent() const { return backend_->isSilent(); }
 
 void registerAudioTypes() {
+  ComponentTypes::add<AudioSource>("AudioSource");
   Resources::addLoader<AudioClip>({".wav"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
     return AudioClip::decode(path, bytes);
   });

@@ -31,7 +31,7 @@ class Audio : public Service {
   std::unique_ptr<Backend> backend_;
 };
 
-// Registers the loader of sounds (.wav) with the resources.
+// Registers the audio source component and the loader of sounds (.wav).
 void registerAudioTypes();
 
 }  // namespace eng

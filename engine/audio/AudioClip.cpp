@@ -9,7 +9,9 @@
 namespace eng {
 
 AudioClip::AudioClip(std::string path, std::vector<int16_t> samples)
-    : Asset(std::move(path)), name_(this->path().substr(this->path().find_last_of('/') + 1)), samples_(std::move(samples)) {}
+    : Asset(std::move(path)),
+      name_(this->path().substr(this->path().find_last_of('/') + 1)),
+      samples_(std::move(samples)) {}
 
 std::shared_ptr<AudioClip> AudioClip::decode(const std::string& path, const std::vector<uint8_t>& bytes) {
   SDL_AudioSpec spec;

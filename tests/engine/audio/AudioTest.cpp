@@ -38,6 +38,7 @@ std::string toneWav(float seconds) {
 class AudioTest : public WorldTest {
  protected:
   void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card, wherever the test runs
     eng::registerAudioTypes();
     dir.write("Game/audio/half.wav", toneWav(0.5f));
     dir.write("Game/audio/broken.wav", "RIFF nonsense");
@@ -79,11 +80,8 @@ TEST_F(AudioTest, ClipsPlayToTheirEndOnTheDevice) {
 }
 
 TEST_F(AudioTest, WithoutADeviceClipsStillRunOnTime) {
-  const char* previous = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = previous ? previous : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   bool silent = world.service<eng::Audio>().isSilent();
-  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   EXPECT_TRUE(silent);
   EXPECT_TRUE(log.contains("no audio device", eng::LogLevel::Warning));
   expectPlaysToItsEnd();
