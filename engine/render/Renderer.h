@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace eng {
+
+enum class RenderTarget {
+  None,       // nothing is drawn (the default: unit tests of the game need no pixels)
+  Offscreen,  // the software renderer on a surface in memory: the same pixels on any machine
+  Window,     // a resizable window; the picture is letter-boxed into it
+};
+
+struct RenderOptions {
+  RenderTarget target = RenderTarget::None;
+  int width = 720;    // the picture in pixels: the screen size the UI lays out for
+  int height = 1560;  // (9 : 19.5 portrait)
+  std::string title = "Pondro";
+  bool vsync = true;
+  bool keepFrames = false;  // keep a copy of every frame's pixels, so that lastFrame() works in a window too
+  float backgroundGray = 0.1f;
+};
+
+// The last picture drawn: RGBA, 8 bits a channel, rows from the top.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  // The pixel at (x, y), counted from the top-left corner; 0 outside the frame.
+  uint32_t pixel(int x, int y) const;  // 0xRRGGBBAA
+  bool savePng(const std::string& file) const;
+};
+
+// Draws the root canvases of the world in their order, every node in sibling order: images,
+// labels, masks as clips, colours and alphas as the UI computes them. With a window it also
+// takes the window's events: mouse and touch become pointer events of the UI's input, typed
+// text and editing keys go to it too (Escape is the back key of a phone), and closing the window
+// asks the run to end.
+class Renderer : public Service {
+ public:
+  Renderer();
+  ~Renderer() override;
+
+  // Opens the target; false (with a log line) when it cannot be made. Sets the screen size.
+  bool open(const RenderOptions& options);
+  RenderTarget target() const;
+  // The window's SDL id, for the platform layer's events; 0 without a window.
+  uint32_t windowId() const;
+
+  // A copy of the last frame; empty before the first one or when nothing draws.
+  Frame lastFrame() const;
+  // The window was closed (or the process was asked to quit).
+  bool quitRequested() const;
+
+  void processInput() override;
+  void render() override;
+
+  class Backend;
+
+ private:
+  std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace eng
