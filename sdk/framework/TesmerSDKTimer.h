@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Node;
+}
+
+using TimerHandler = std::function<void()>;
+
+// One running timer of TesmerSDKTimer.
+struct TimerNode {
+  TimerHandler callback;
+  float repeatRate = 0;  // period after the first firing
+  float time = 0;        // delay of the first firing; 0 once it has fired
+  int repeat = 0;        // firings left; 0 or below: without end
+  float passedTime = 0;  // starts at repeatRate, so the first firing waits `time` only
+  bool isRemoved = false;
+  int timerId = 0;
+  eng::Weak<eng::Node> obj;  // the owner, whose destruction or deactivation cancels the timer
+  bool hasObj = false;
+};
+
+// The frame-driven timer registry behind every delayed or repeated action of the game and the
+// SDK. The registry is static; it advances only while the timer component exists and runs, by
+// the engine's scaled frame time, firing each timer at most once per frame.
+//
+// Timers made during a tick join the registry at the next one, and cancelled timers are only
+// flagged, so the walk over the registry never sees it change under it.
+class TesmerSDKTimer : public eng::Component {
+ public:
+  // Fires `methodName` once, `time` seconds from now; returns the timer's id.
+  static int Once(float time, TimerHandler methodName, eng::Node* obj = nullptr);
+  // Fires first after `time` seconds, then every `repeatRate` seconds, `repeat` times in all
+  // (0 or less: without end); returns the timer's id.
+  static int Forever(TimerHandler methodName, float time, float repeatRate, int repeat = 0, eng::Node* obj = nullptr);
+  // Cancels the timer wherever it is, also one made since the last tick; unknown ids do nothing.
+  static void removeTimer(int timerId);
+  // Makes sure a timer component runs: until the SDK canvas carries it, on a persistent node of
+  // its own.
+  static void Init();
+
+ protected:
+  void awake() override;
+  void update(float deltaTime) override;
+
+ private:
+  static void registerReset();
+  static TimerNode* find(std::vector<TimerNode>& list, int timerId);
+  static void fire(TimerNode& timer);
+
+  static inline eng::Weak<TesmerSDKTimer> instance;
+  // Both lists are kept in id order (ids only grow), so the registry is its own map by id.
+  static inline std::vector<TimerNode> timers;
+  static inline std::vector<TimerNode> newAddTimers;
+  static inline int autoIncId = 1;
+};

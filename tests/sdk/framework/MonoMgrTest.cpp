@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "sdk/framework/TesmerSDK_MonoMgr.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class MonoMgrTest : public WorldTest {
+ protected:
+  TesmerSDK_MonoMgr& mono() { return *TesmerSDK_MonoMgr::GetInstance(); }
+
+  void switchScene() {
+    world.scenes().add("Next", [](eng::Scene&) {});
+    world.scenes().loadScene("Next");
+    world.step(0.1f);
+  }
+};
+
+TEST_F(MonoMgrTest, ListenersRunInOrderOfRegistrationInTheirPhase) {
+  std::vector<std::string> calls;
+  mono().AddLateUpdateListener([&] { calls.push_back("late"); });
+  mono().AddUpdateListener([&] { calls.push_back("update a"); });
+  mono().AddFixedUpdateListener([&] { calls.push_back("fixed"); });
+  mono().AddUpdateListener([&] { calls.push_back("update b"); });
+  world.step(2 * eng::Time::kDefaultFixedDeltaTime);
+  EXPECT_THAT(calls, ElementsAre("fixed", "fixed", "update a", "update b", "late"));
+}
+
+// A plain object that follows the frame, as the SDK's managers do.
+struct Ticker {
+  std::vector<std::string>* calls;
+  const char* name;
+  void onUpdate() { calls->push_back(name); }
+};
+
+TEST_F(MonoMgrTest, RemovesTheMostRecentRegistrationOfTheSameListener) {
+  std::vector<std::string> calls;
+  Ticker a{&calls, "a"};
+  Ticker b{&calls, "b"};
+  TesmerSDK_Action<> fixed([&] { calls.push_back("fixed"); });
+  mono().AddUpdateListener({&a, &Ticker::onUpdate});
+  mono().AddUpdateListener({&b, &Ticker::onUpdate});
+  mono().AddUpdateListener({&a, &Ticker::onUpdate});
+  mono().AddFixedUpdateListener(fixed);
+  mono().RemoveUpdateListener({&a, &Ticker::onUpdate});
+  mono().RemoveFixedUpdateListener(fixed);
+  mono().RemoveLateUpdateListener({&b, &Ticker::onUpdate});    // never added there: nothing happens
+  mono().RemoveUpdateListener([&] { calls.push_back("a"); });  // another listener, though it does the same
+  world.step(0.1f);
+  EXPECT_THAT(calls, ElementsAre("a", "b"));
+}
+
+TEST_F(MonoMgrTest, AFrameCallsTheListenersThatWereThereWhenItBegan) {
+  std::vector<std::string> calls;
+  TesmerSDK_Action<> later([&] { calls.push_back("removed"); });
+  mono().AddUpdateListener([&] {
+    calls.push_back("first");
+    if (calls.size() == 1) {
+      mono().RemoveUpdateListener(later);
+      mono().AddUpdateListener([&] { calls.push_back("added"); });
+    }
+  });
+  mono().AddUpdateListener(later);
+  world.step(0.1f);
+  EXPECT_THAT(calls, ElementsAre("first", "removed"));
+  calls.clear();
+  world.step(0.1f);
+  EXPECT_THAT(calls, ElementsAre("first", "added"));
+}
+
+TEST_F(MonoMgrTest, TasksRunOnThePersistentControllerAcrossSceneLoads) {
+  mono();
+  eng::Node* controllerNode = world.find("MonoController");
+  ASSERT_NE(controllerNode, nullptr);
+  EXPECT_EQ(controllerNode->getComponent<TesmerSDK_MonoController>(), &mono().Controller());
+
+  int frames = 0;
+  auto counting = [&]() -> eng::Task {
+    while (true) {
+      ++frames;
+      co_await eng::nextFrame();
+    }
+  };
+  mono().StartCoroutine("count", counting());
+  auto other = mono().StartCoroutine(counting());
+  switchScene();
+  EXPECT_EQ(world.find("MonoController"), controllerNode);
+  EXPECT_EQ(frames, 4) << "both started at once and stepped in the frame of the switch";
+
+  mono().StopCoroutine("count");
+  world.step(0.1f);
+  EXPECT_EQ(frames, 5);
+  mono().StopCoroutine(other);
+  world.step(0.1f);
+  EXPECT_EQ(frames, 5);
+
+  mono().StartCoroutine(counting());
+  mono().StartCoroutine("count", counting());
+  mono().StopAllCoroutines();
+  world.step(0.1f);
+  EXPECT_EQ(frames, 7) << "only their first steps ran";
+}
+
+TEST_F(MonoMgrTest, AControllerWhoseNodeWasDestroyedIsMadeAnew) {
+  mono().Controller().node()->destroy();
+  world.step(0.1f);
+  int calls = 0;
+  mono().AddUpdateListener([&] { ++calls; });
+  world.step(0.1f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MonoMgrTest, ForwardsDelayedCallsByName) {
+  struct Target : eng::Component {};
+  auto& target = world.createNode("target")->addComponent<Target>();
+  std::vector<std::string> calls;
+  mono().Invoke(target, "once", 0.2f, [&] { calls.push_back("once"); });
+  mono().InvokeRepeating(target, "tick", 0.1f, 0.1f, [&] { calls.push_back("tick"); });
+  EXPECT_TRUE(mono().IsInvoking(target));
+  EXPECT_TRUE(mono().IsInvoking(target, "tick"));
+  EXPECT_FALSE(mono().IsInvoking(target, "other"));
+
+  stepFrames(2, 0.1f);
+  EXPECT_THAT(calls, ElementsAre("tick", "once", "tick"));
+  mono().CancelInvoke(target, "tick");
+  EXPECT_FALSE(mono().IsInvoking(target));
+  mono().InvokeRepeating(target, "tick", 0.1f, 0.1f, [&] { calls.push_back("tick"); });
+  mono().CancelInvoke(target);
+  stepFrames(2, 0.1f);
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+}  // namespace
