@@ -25,7 +25,8 @@ std::optional<Number> parseNumber(std::string_view text) {
 Setter count(std::optional<int> PlayerOptions::*field, std::string_view flag) {
   return [field, flag](PlayerOptions& options, std::string_view value) -> std::string {
     auto number = parseNumber<int>(value);
-    if (!number || *number < 0) return std::string(flag) + " needs a whole number of 0 or more, got '" + std::string(value) + "'";
+    if (!number || *number < 0)
+      return std::string(flag) + " needs a whole number of 0 or more, got '" + std::string(value) + "'";
     options.*field = *number;
     return {};
   };
@@ -38,7 +39,8 @@ Setter text(std::string PlayerOptions::*field) {
   };
 }
 
-Setter oneOf(std::string PlayerOptions::*field, std::string_view flag, std::initializer_list<std::string_view> allowed) {
+Setter oneOf(std::string PlayerOptions::*field, std::string_view flag,
+             std::initializer_list<std::string_view> allowed) {
   std::vector<std::string_view> choices(allowed);
   return [field, flag, choices](PlayerOptions& options, std::string_view value) -> std::string {
     for (auto choice : choices) {

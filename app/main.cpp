@@ -1,43 +1,98 @@
-// The desktop player: parses the flags, builds the world and runs its frames.
+// The desktop player: parses the flags, builds the world and runs its frames in a window or
+// headless.
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "app/DemoScene.h"
 #include "app/PlayerOptions.h"
+#include "engine/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60;
+constexpr const char* kFirstScene = "Demo";
 
 std::atomic<bool> stopRequested{false};
 
 void requestStop(int) { stopRequested = true; }
 
-// Steps the world at 60 frames a second of real time until `frames` have run or the process is
-// asked to stop. Headless runs with a frame count step as fast as they can, with 1/60 s frames,
-// so that they are reproducible.
+// The resource tree: the folders of PONDRO_ASSETS (separated by ':') when it is set, otherwise
+// the source tree's assets and the build's generated ones.
+std::vector<std::filesystem::path> assetRoots() {
+  std::vector<std::filesystem::path> roots;
+  const char* configured = std::getenv("PONDRO_ASSETS");
+  std::stringstream folders(configured && *configured ? configured : PONDRO_ASSET_ROOTS);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (!folder.empty()) roots.emplace_back(folder);
+  }
+  return roots;
+}
+
+eng::RenderOptions renderOptions(const PlayerOptions& options) {
+  eng::RenderOptions render;
+  render.target = options.headless ? eng::RenderTarget::Offscreen : eng::RenderTarget::Window;
+  if (options.width > 0) {
+    render.width = options.width;
+    render.height = options.height;
+  }
+  render.keepFrames = !options.screenshotFile.empty();
+  return render;
+}
+
+bool shouldStop(eng::World& world) { return stopRequested || world.service<eng::Renderer>().quitRequested(); }
+
+// Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
+// are reproducible; otherwise the world runs at 60 frames a second of real time until the
+// window closes, the process is asked to stop or `frames` have run.
 void runFrames(eng::World& world, const PlayerOptions& options) {
   if (options.headless && options.frames) {
-    for (int frame = 0; frame < *options.frames && !stopRequested; ++frame) world.step(kFrameTime);
+    for (int frame = 0; frame < *options.frames && !shouldStop(world); ++frame) world.step(kFrameTime);
     return;
   }
-  if (!options.frames) eng::Log::debug("pondro: running until interrupted (Ctrl+C)");
   using clock = std::chrono::steady_clock;
   auto frameDuration = std::chrono::duration_cast<clock::duration>(std::chrono::duration<float>(kFrameTime));
   auto last = clock::now();
-  for (int frame = 0; !stopRequested && (!options.frames || frame < *options.frames); ++frame) {
+  for (int frame = 0; !shouldStop(world) && (!options.frames || frame < *options.frames); ++frame) {
     std::this_thread::sleep_until(last + frameDuration);
     auto now = clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
     last = now;
   }
+}
+
+int play(const PlayerOptions& options) {
+  eng::World world;
+  eng::registerEngineTypes();
+  auto& resources = world.service<eng::Resources>();
+  resources.setRoots(assetRoots());
+  // The player's progress; without a usable data folder it is kept in memory for this run.
+  world.service<eng::Prefs>().open(options.dataDir);
+  if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
+  addDemoScene(world.scenes());
+  world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
+  world.scenes().loadScene(options.sceneName.empty() ? kFirstScene : options.sceneName);
+
+  runFrames(world, options);
+  eng::Log::debug("pondro: stopped after " + std::to_string(world.time().frameCount) + " frames");
+  if (!options.screenshotFile.empty() && !world.service<eng::Renderer>().lastFrame().savePng(options.screenshotFile)) {
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -63,9 +118,5 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
   eng::Random::seed(options.seed.value_or(static_cast<uint64_t>(eng::Clock::nowMillis())));
-
-  eng::World world;
-  runFrames(world, options);
-  eng::Log::debug("pondro: stopped after " + std::to_string(world.time().frameCount) + " frames");
-  return 0;
+  return play(options);
 }

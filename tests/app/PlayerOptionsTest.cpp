@@ -9,9 +9,17 @@ namespace {
 PlayerOptionsResult parse(std::vector<std::string_view> args) { return parsePlayerOptions(args); }
 
 TEST(PlayerOptions, ParsesEveryFlag) {
-  auto result = parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--lang", "en",
-                       "--size", "360x780", "--screenshot", "out.png", "--scene", "G1_Pondro_Game", "--autoplay",
-                       "3", "--host", "dev", "--server", "https://example.test", "--log", "run.log"});
+  auto result = parse({"--headless",   "--frames",
+                       "60",           "--seed=7",
+                       "--data-dir",   "/tmp/p",
+                       "--lang",       "en",
+                       "--size",       "360x780",
+                       "--screenshot", "out.png",
+                       "--scene",      "G1_Pondro_Game",
+                       "--autoplay",   "3",
+                       "--host",       "dev",
+                       "--server",     "https://example.test",
+                       "--log",        "run.log"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);

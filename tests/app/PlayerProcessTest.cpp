@@ -1,10 +1,10 @@
 // Runs the built player as a user would and checks its exit status and output.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
