@@ -96,7 +96,15 @@ void addButton(Node* canvas) {
   });
 }
 
+void addMusic(eng::Scene& scene) {
+  auto& music = scene.root().createChild("music")->addComponent<eng::AudioSource>();
+  music.clip = resources().load<eng::AudioClip>("G1_Pondro/audio/BGM");
+  music.loop = true;
+  music.playOnAwake = true;
+}
+
 void buildDemo(eng::Scene& scene) {
+  addMusic(scene);
   Node* canvas = scene.root().createChild("Canvas");
   canvas->addComponent<eng::Canvas>();
   canvas->addComponent<eng::CanvasScaler>();

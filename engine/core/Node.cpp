@@ -123,10 +123,14 @@ namespace {
 
 Vec2 times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
-// Where the anchors put the pivot, in the parent's space.
-Vec2 anchorPoint(const RectData& rect, const Rect& parent) {
+// Where the anchors put the pivot, relative to the parent's pivot. The parent's size matters
+// only when that point is not the parent's pivot itself (with the default centred anchors and
+// pivots it is), which spares most nodes the walk up their parents' layout.
+Vec2 anchorPoint(const RectData& rect, const Node& parent) {
   Vec2 fraction = rect.anchorMin + times(rect.anchorMax - rect.anchorMin, rect.pivot);
-  return parent.min + times(parent.size, fraction);
+  Vec2 fromPivot = fraction - parent.rect().pivot;
+  if (fromPivot == Vec2{}) return {};
+  return times(parent.layoutRect().size, fromPivot);
 }
 
 }  // namespace
@@ -137,23 +141,24 @@ Rect Node::layoutRect() const {
   return {times(rect_.pivot, size) * -1.0f, size};
 }
 
-Vec3 Node::localEulerAngles() const {
-  auto turn = [](float degrees) {
-    float angle = std::fmod(degrees, 360.0f);
+void Node::setLocalEulerAngles(Vec3 degrees) {
+  auto turn = [](float angle) {
+    if (angle >= 0 && angle < 360) return angle;
+    angle = std::fmod(angle, 360.0f);
     if (angle < 0) angle += 360;
     return angle >= 360 ? 0.0f : angle;
   };
-  return {turn(localEulerAngles_.x), turn(localEulerAngles_.y), turn(localEulerAngles_.z)};
+  localEulerAngles_ = {turn(degrees.x), turn(degrees.y), turn(degrees.z)};
 }
 
 Vec3 Node::localPosition() const {
   if (!parent()) return anchored_;
-  Vec2 xy = anchorPoint(rect_, parent()->layoutRect()) + anchored_.xy();
+  Vec2 xy = anchorPoint(rect_, *parent()) + anchored_.xy();
   return {xy.x, xy.y, anchored_.z};
 }
 
 void Node::setLocalPosition(Vec3 position) {
-  Vec2 xy = parent() ? position.xy() - anchorPoint(rect_, parent()->layoutRect()) : position.xy();
+  Vec2 xy = parent() ? position.xy() - anchorPoint(rect_, *parent()) : position.xy();
   anchored_ = {xy.x, xy.y, position.z};
 }
 

@@ -81,10 +81,10 @@ class Node final : public Object {
   void setAnchoredPosition(Vec2 position) { anchored_ = {position.x, position.y, anchored_.z}; }
   const Vec3& anchoredPosition3D() const { return anchored_; }
   void setAnchoredPosition3D(Vec3 position) { anchored_ = position; }
-  // Rotation in degrees (z faces the viewer), read back from 0 up to 360 whatever was set
-  // (a wheel turned to −5580° reads 180°), and scale.
-  Vec3 localEulerAngles() const;
-  void setLocalEulerAngles(Vec3 degrees) { localEulerAngles_ = degrees; }
+  // Rotation in degrees (z faces the viewer), kept from 0 up to 360 whatever is set (a wheel
+  // turned to −5580° reads 180°), and scale.
+  const Vec3& localEulerAngles() const { return localEulerAngles_; }
+  void setLocalEulerAngles(Vec3 degrees);
   const Vec3& localScale() const { return localScale_; }
   void setLocalScale(Vec3 scale) { localScale_ = scale; }
   const RectData& rect() const { return rect_; }

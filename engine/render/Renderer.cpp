@@ -48,6 +48,11 @@ namespace {
 
 constexpr uint64_t kKeepUnusedTextFrames = 120;
 
+// The offscreen picture has no alpha of its own and textures carry theirs as ARGB: SDL's
+// software blitters blend that pair fastest.
+constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_XRGB8888;
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_Color toSdl(Color color) {
   auto channel = [](float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); };
   return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
@@ -110,12 +115,9 @@ class Renderer::Backend {
     if (!surface_ || frameNumber_ == 0) return frame_;
     Frame copy{surface_->w, surface_->h, {}};
     copy.rgba.resize(static_cast<size_t>(surface_->w) * static_cast<size_t>(surface_->h) * 4);
-    for (int y = 0; y < surface_->h; ++y) {
-      std::memcpy(
-          copy.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(surface_->w) * 4,
-          static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
-          static_cast<size_t>(surface_->w) * 4);
-    }
+    SDL_ConvertPixels(surface_->w, surface_->h, kSurfaceFormat, surface_->pixels, surface_->pitch,
+                      SDL_PIXELFORMAT_RGBA32, copy.rgba.data(), surface_->w * 4);
+    for (size_t alpha = 3; alpha < copy.rgba.size(); alpha += 4) copy.rgba[alpha] = 255;  // an opaque picture
     return copy;
   }
 
@@ -241,7 +243,7 @@ class Renderer::Backend {
     texts_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kSurfaceFormat);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     return renderer_ != nullptr;
   }
@@ -358,13 +360,15 @@ class Renderer::Backend {
   }
 
   SDL_Texture* makeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
       Log::error(std::string("cannot make a texture: ") + SDL_GetError());
       return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
+    std::vector<uint8_t> argb(rgba.size());
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4, kTextureFormat, argb.data(),
+                      width * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;

@@ -1,4 +1,7 @@
-// Runs the built player as a user would and checks its exit status and output.
+// Runs the built player as a user would and checks its exit status, its output and the picture
+// it draws.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,8 +16,10 @@ struct Run {
   std::string output;
 };
 
-Run runPlayer(const std::string& args) {
-  std::string command = std::string(PONDRO_PLAYER) + " " + args + " 2>&1";
+// The player's progress goes to a folder of the test's, never to the user's own.
+Run runPlayer(const std::string& args, const std::string& environment = "") {
+  std::string dataDir = ::testing::TempDir() + "pondro-player-test";
+  std::string command = environment + " " + PONDRO_PLAYER + " --data-dir " + dataDir + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer;
@@ -23,7 +28,7 @@ Run runPlayer(const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-TEST(Player, RunsAnEmptyWorldHeadlessForTheGivenFrames) {
+TEST(Player, RunsHeadlessForTheGivenFrames) {
   auto run = runPlayer("--headless --frames 30 --seed 1");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("stopped after 30 frames"), std::string::npos) << run.output;
@@ -55,6 +60,73 @@ TEST(Player, WritesTheLogFile) {
   std::string contents(line.data(), std::fread(line.data(), 1, line.size(), file));
   std::fclose(file);
   EXPECT_NE(contents.find("[debug] pondro: stopped after 1 frames"), std::string::npos) << contents;
+}
+
+TEST(Player, PlaysOnWithoutASoundDevice) {
+  auto run = runPlayer("--headless --frames 10", "SDL_AUDIODRIVER=no-such-driver");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("no audio device"), std::string::npos) << run.output;
+}
+
+// The demo scene at 720 × 1560, as pondro --headless --screenshot writes it.
+class DemoScreenshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string file = ::testing::TempDir() + "pondro-demo.png";
+    std::remove(file.c_str());
+    auto run = runPlayer("--headless --frames 2 --screenshot " + file);
+    ASSERT_EQ(run.status, 0) << run.output;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
+  static void TearDownTestSuite() { SDL_FreeSurface(picture); }
+
+  struct Rgb {
+    int r, g, b;
+  };
+  static Rgb at(int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+  static inline SDL_Surface* picture = nullptr;
+};
+
+TEST_F(DemoScreenshot, ShowsTheTilesInTheirColours) {
+  ASSERT_EQ(picture->w, 720);
+  ASSERT_EQ(picture->h, 1560);
+  // The first tile (the apple) is centred at (66, 550): a cream face around a red picture.
+  int red = 0, cream = 0;
+  for (int y = 515; y < 585; ++y) {
+    for (int x = 31; x < 101; ++x) {
+      Rgb c = at(x, y);
+      red += c.r > 180 && c.g < 90 && c.b < 90;
+      cream += c.r > 235 && c.g > 220 && c.b > 190;
+    }
+  }
+  EXPECT_GT(red, 400) << "the apple";
+  EXPECT_GT(cream, 300) << "the tile face";
+}
+
+TEST_F(DemoScreenshot, DrawsTheTitleText) {
+  // The title's dark glyphs on the light green background, around y = 300.
+  int dark = 0;
+  for (int y = 260; y < 340; ++y) {
+    for (int x = 60; x < 660; ++x) dark += at(x, y).g < 110;
+  }
+  EXPECT_GT(dark, 2000);
+}
+
+TEST_F(DemoScreenshot, FillsTheBarInProportion) {
+  // The bar spans x 120 … 600 at y = 1110 and starts 60 % full: its green ends near x 408.
+  int lastGreen = 0;
+  for (int x = 120; x < 600; ++x) {
+    Rgb c = at(x, 1110);
+    if (c.g > c.r + 40 && c.g > c.b + 40) lastGreen = x;
+  }
+  EXPECT_NEAR(lastGreen, 120 + 0.6 * 480, 12);
 }
 
 }  // namespace
