@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -16,9 +17,12 @@ struct Run {
   std::string output;
 };
 
+// A file or folder of this test process's own: CTest runs the cases side by side.
+std::string ownPath(const std::string& name) { return ::testing::TempDir() + name + "-" + std::to_string(::getpid()); }
+
 // The player's progress goes to a folder of the test's, never to the user's own.
 Run runPlayer(const std::string& args, const std::string& environment = "") {
-  std::string dataDir = ::testing::TempDir() + "pondro-player-test";
+  std::string dataDir = ownPath("pondro-player-data");
   std::string command = environment + " " + PONDRO_PLAYER + " --data-dir " + dataDir + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
@@ -50,7 +54,7 @@ TEST(Player, BadFlagPrintsOneLineAndExitsWithTwo) {
 }
 
 TEST(Player, WritesTheLogFile) {
-  std::string path = ::testing::TempDir() + "pondro-log-test.log";
+  std::string path = ownPath("pondro-log-test") + ".log";
   std::remove(path.c_str());
   auto run = runPlayer("--headless --frames 1 --log " + path);
   ASSERT_EQ(run.status, 0) << run.output;
@@ -72,7 +76,7 @@ TEST(Player, PlaysOnWithoutASoundDevice) {
 class DemoScreenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string file = ::testing::TempDir() + "pondro-demo.png";
+    std::string file = ownPath("pondro-demo") + ".png";
     std::remove(file.c_str());
     auto run = runPlayer("--headless --frames 2 --screenshot " + file);
     ASSERT_EQ(run.status, 0) << run.output;
