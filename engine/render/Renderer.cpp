@@ -90,6 +90,10 @@ class Renderer::Backend {
       renderer_ = SDL_CreateRenderer(window_, -1, flags);
       if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (!renderer_) return fail("cannot draw into the window");
+      std::string driver = SDL_GetCurrentVideoDriver();
+      if (driver == "offscreen" || driver == "dummy") {
+        Log::warning("no display to show the window on (video driver " + driver + "); the game runs unseen");
+      }
     } else {
       if (!makeSurface(options.width, options.height)) return fail("cannot make the offscreen surface");
     }
