@@ -19,11 +19,17 @@ if [ "${3:-}" != "--inside-display" ]; then
 fi
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-"$player" --frames 240 --size 720x1560 --log "$log" --screenshot "$shot" &
+"$player" --frames 3600 --size 720x1560 --log "$log" --screenshot "$shot" &
 pid=$!
 window="$(xdotool search --sync --onlyvisible --name '^Pondro$' | head -n 1)"
 sleep 1
 # The window opens at half the picture's size; the button sits 460 below the centre of the
 # 720 × 1560 picture, so at (180, 620) in the window.
 xdotool mousemove --window "$window" 180 620 click 1
+# Give a busy machine time to deliver the click, then ask the player to stop as a user would.
+for _ in $(seq 100); do
+  grep -q "demo: the button was tapped" "$log" 2>/dev/null && break
+  sleep 0.2
+done
+kill -TERM "$pid"
 wait "$pid"
