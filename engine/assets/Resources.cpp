@@ -1,9 +1,6 @@
 #include "engine/assets/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <optional>
 
 #include "engine/assets/Font.h"
 #include "engine/assets/Sprite.h"
@@ -54,12 +51,6 @@ const LoaderEntry* loaderFor(const std::type_info& type) {
   return &found->second;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 void Resources::addLoader(const std::type_info& type, std::vector<std::string> extensions, AssetLoader loader) {
@@ -68,17 +59,25 @@ void Resources::addLoader(const std::type_info& type, std::vector<std::string> e
 
 void Resources::setRoots(std::vector<std::filesystem::path> roots) {
   roots_ = std::move(roots);
+  sources_.clear();
+  for (const auto& root : roots_) sources_.push_back(folderSource(root));
   cache_.clear();
 }
 
-std::filesystem::path Resources::locate(std::string_view path, const std::type_info& type) const {
+void Resources::setSource(std::unique_ptr<AssetSource> source) {
+  roots_.clear();
+  sources_.clear();
+  sources_.push_back(std::move(source));
+  cache_.clear();
+}
+
+std::pair<const AssetSource*, std::string> Resources::locate(std::string_view path, const std::type_info& type) const {
   const LoaderEntry* loader = loaderFor(type);
   if (!loader || path.empty()) return {};
-  for (const auto& root : roots_) {
+  for (const auto& source : sources_) {
     for (const auto& extension : loader->extensions) {
-      std::filesystem::path file = root / (std::string(path) + extension);
-      std::error_code error;
-      if (std::filesystem::is_regular_file(file, error)) return file;
+      std::string file = std::string(path) + extension;
+      if (source->contains(file)) return {source.get(), file};
     }
   }
   return {};
@@ -87,13 +86,10 @@ std::filesystem::path Resources::locate(std::string_view path, const std::type_i
 std::shared_ptr<Asset> Resources::load(std::string_view path, const std::type_info& type) {
   auto key = std::make_pair(std::type_index(type), std::string(path));
   if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
-  auto file = locate(path, type);
-  if (file.empty()) return nullptr;
-  auto bytes = readFile(file);
-  if (!bytes) {
-    Log::error("cannot read " + file.string());
-    return nullptr;
-  }
+  auto [source, file] = locate(path, type);
+  if (!source) return nullptr;
+  auto bytes = source->read(file);
+  if (!bytes) return nullptr;
   auto asset = loaderFor(type)->load(*this, std::string(path), std::move(*bytes));
   if (asset) cache_[key] = asset;
   return asset;
@@ -102,14 +98,12 @@ std::shared_ptr<Asset> Resources::load(std::string_view path, const std::type_in
 std::vector<std::shared_ptr<Asset>> Resources::loadAll(std::string_view path, const std::type_info& type) {
   const LoaderEntry* loader = loaderFor(type);
   if (!loader) return {};
+  const auto& extensions = loader->extensions;
   std::vector<std::string> names;
-  for (const auto& root : roots_) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(root / path, error)) {
-      const auto& file = entry.path();
-      auto& extensions = loader->extensions;
-      if (entry.is_regular_file() &&
-          std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end()) {
+  for (const auto& source : sources_) {
+    for (const auto& fileName : source->list(std::string(path))) {
+      std::filesystem::path file(fileName);
+      if (std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end()) {
         names.push_back(file.stem().string());
       }
     }

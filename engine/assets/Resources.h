@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/assets/AssetSource.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/World.h"
 
@@ -34,9 +35,10 @@ class ResourceRequest : public AsyncOperation {
 };
 
 // The resource tree: assets by path without extension ("G1_Pondro/prefab/item/linkItem" is the
-// template G1_Pondro/prefab/item/linkItem.json), looked up in each root folder in turn. The
-// class asked for picks the file: templates .json, sprites .png/.jpg, texts .txt/.json, and
-// what further modules register. Loaded assets are kept, so a path loads once per world.
+// template G1_Pondro/prefab/item/linkItem.json), looked up in each root folder (or other source,
+// such as a bundle's archive) in turn. The class asked for picks the file: templates .json,
+// sprites .png/.jpg, texts .txt/.json, fonts .ttf/.ttc/.otf, and what further modules register.
+// Loaded assets are kept, so a path loads once per world.
 class Resources : public Service {
  public:
   // Registers how to load assets of class A, from files with these extensions (".png").
@@ -46,8 +48,11 @@ class Resources : public Service {
   }
   static void addLoader(const std::type_info& type, std::vector<std::string> extensions, AssetLoader loader);
 
+  // Looks in these folders, in this order, from now on (and forgets what was loaded).
   void setRoots(std::vector<std::filesystem::path> roots);
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
+  // Looks in this one source only (an asset bundle's archive).
+  void setSource(std::unique_ptr<AssetSource> source);
 
   template <class A>
   std::shared_ptr<A> load(std::string_view path) {
@@ -67,11 +72,12 @@ class Resources : public Service {
   // Loads in the task phase of a later frame.
   std::shared_ptr<ResourceRequest> loadAsync(std::string path, const std::type_info& type);
 
-  // The file of `path` for assets of class `type`; empty when there is none.
-  std::filesystem::path locate(std::string_view path, const std::type_info& type) const;
-
  private:
+  // The first source holding a file for `path` of class `type`, and that file.
+  std::pair<const AssetSource*, std::string> locate(std::string_view path, const std::type_info& type) const;
+
   std::vector<std::filesystem::path> roots_;
+  std::vector<std::unique_ptr<AssetSource>> sources_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>, std::less<>> cache_;
 };
 

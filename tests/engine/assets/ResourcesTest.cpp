@@ -1,3 +1,6 @@
+#include <zip.h>
+
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
 #include "engine/assets/Sprite.h"
@@ -77,6 +80,30 @@ TEST_F(ResourcesTest, ScenesComeFromTemplates) {
   EXPECT_EQ(world.scenes().activeScene().name(), "Home");
   ASSERT_EQ(world.scenes().activeScene().rootNodes().size(), 2u);
   EXPECT_TRUE(world.find("Canvas")->activeInHierarchy());
+}
+
+TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
+  auto file = first.path() / "bundle.zip";
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  const std::pair<const char*, std::string> entries[] = {
+      {"lang/b.txt", "B"}, {"lang/a.txt", "A"}, {"lang/deeper/c.txt", "C"}, {"panel.json", R"({"name": "panel"})"}};
+  for (const auto& [name, contents] : entries) {
+    ASSERT_GE(zip_file_add(archive, name, zip_source_buffer(archive, contents.data(), contents.size(), 0), 0), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+
+  eng::Resources bundle;
+  bundle.setSource(eng::openZipSource(file));
+  auto all = bundle.loadAll<eng::TextAsset>("lang");
+  ASSERT_EQ(all.size(), 2u) << "only the folder's own files";
+  EXPECT_EQ(all[0]->text(), "A");
+  EXPECT_EQ(all[1]->text(), "B");
+  ASSERT_TRUE(bundle.load<eng::Template>("panel"));
+  EXPECT_EQ(bundle.load<eng::Template>("panel")->prototype().name(), "panel");
+  EXPECT_EQ(bundle.load<eng::TextAsset>("missing"), nullptr);
+  EXPECT_EQ(eng::openZipSource(first.path() / "no-such.zip"), nullptr);
 }
 
 }  // namespace

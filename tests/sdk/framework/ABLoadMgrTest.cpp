@@ -132,17 +132,17 @@ TEST_F(ABLoadMgrTest, AsyncLoadsDeliverInLaterFramesOrNotAtAll) {
   EXPECT_EQ(failures(), 1) << "the missing bundle: logged, no call";
 }
 
-TEST_F(ABLoadMgrTest, BadArchivesAndEntriesOutsideTheBundleAreRefused) {
+TEST_F(ABLoadMgrTest, ABadArchiveIsRefused) {
   tree.write("streaming_assets/broken", "not a zip archive");
   EXPECT_EQ(loadText("a", "broken"), "(none)");
   EXPECT_TRUE(log.contains("streaming_assets/broken", eng::LogLevel::Warning));
   EXPECT_EQ(failures(), 1);
+}
 
+TEST_F(ABLoadMgrTest, EntriesAreReadInPlaceWithoutTouchingTheFileSystem) {
   writeBundle("sly", {{"../escaped.txt", "out"}, {"/etc/pondro-escaped.txt", "out"}, {"in.txt", "in"}});
-  ab().SetStreamingAssetsPath(tree.path() / "streaming_assets");
   EXPECT_EQ(loadText("in", "sly"), "in");
-  EXPECT_TRUE(log.contains("entry ../escaped.txt lies outside the bundle; skipped", eng::LogLevel::Warning));
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "escaped.txt"));
+  EXPECT_FALSE(std::filesystem::exists(tree.path() / "escaped.txt"));
   EXPECT_FALSE(std::filesystem::exists("/etc/pondro-escaped.txt"));
 }
 

@@ -1,0 +1,110 @@
+#include "engine/assets/AssetSource.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+class FolderSource final : public AssetSource {
+ public:
+  explicit FolderSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
+    if (!contains(file)) return std::nullopt;
+    std::ifstream in(folder_ / file, std::ios::binary);
+    if (!in) {
+      Log::error("cannot read " + (folder_ / file).string());
+      return std::nullopt;
+    }
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  bool contains(const std::string& file) const override {
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder_ / file, error);
+  }
+
+  std::vector<std::string> list(const std::string& folder) const override {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / folder, error)) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Entries are read straight from the archive, which stays open while the source lives.
+class ZipSource final : public AssetSource {
+ public:
+  ZipSource(zip_t* archive, std::string name) : archive_(archive), name_(std::move(name)) {}
+  ~ZipSource() override { zip_discard(archive_); }
+  ZipSource(const ZipSource&) = delete;
+  ZipSource& operator=(const ZipSource&) = delete;
+
+  std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
+    zip_stat_t stat;
+    if (zip_stat(archive_, file.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    zip_file_t* entry = zip_fopen_index(archive_, stat.index, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(stat.size));
+    zip_int64_t read = entry ? zip_fread(entry, bytes.data(), bytes.size()) : -1;
+    if (entry) zip_fclose(entry);
+    if (read != static_cast<zip_int64_t>(bytes.size())) {
+      Log::error("bundle " + name_ + ": cannot read " + file);
+      return std::nullopt;
+    }
+    return bytes;
+  }
+
+  bool contains(const std::string& file) const override { return zip_name_locate(archive_, file.c_str(), 0) >= 0; }
+
+  std::vector<std::string> list(const std::string& folder) const override {
+    std::string prefix = folder.empty() ? "" : folder + "/";
+    std::vector<std::string> names;
+    zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+      const char* entry = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+      std::string_view name = entry ? entry : "";
+      if (!name.starts_with(prefix)) continue;
+      name.remove_prefix(prefix.size());
+      if (!name.empty() && name.find('/') == std::string_view::npos) names.emplace_back(name);
+    }
+    return names;
+  }
+
+ private:
+  zip_t* archive_;
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder) {
+  return std::make_unique<FolderSource>(std::move(folder));
+}
+
+std::unique_ptr<AssetSource> openZipSource(const std::filesystem::path& archive) {
+  int code = 0;
+  zip_t* opened = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+  if (!opened) {
+    if (code != ZIP_ER_NOENT) {
+      zip_error_t error;
+      zip_error_init_with_code(&error, code);
+      Log::warning("bundle " + archive.string() + ": " + zip_error_strerror(&error));
+      zip_error_fini(&error);
+    }
+    return nullptr;
+  }
+  return std::make_unique<ZipSource>(opened, archive.string());
+}
+
+}  // namespace eng

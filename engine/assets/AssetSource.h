@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Where the files of a resource tree come from: a folder, or a zip archive (an asset bundle).
+// Paths are relative, with '/' between names and the file's extension at the end.
+class AssetSource {
+ public:
+  virtual ~AssetSource() = default;
+
+  // The file's bytes; none when the source has no such file (or cannot read it, logged).
+  virtual std::optional<std::vector<uint8_t>> read(const std::string& file) const = 0;
+  virtual bool contains(const std::string& file) const = 0;
+  // The names of the files directly in `folder`.
+  virtual std::vector<std::string> list(const std::string& folder) const = 0;
+};
+
+std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder);
+
+// The archive's entries as a source; null when it is missing (quietly) or not a readable zip
+// archive (with a log line).
+std::unique_ptr<AssetSource> openZipSource(const std::filesystem::path& archive);
+
+}  // namespace eng
