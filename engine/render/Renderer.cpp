@@ -14,10 +14,12 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -280,6 +282,7 @@ class Renderer::Backend {
       bool drawOwnGraphics = !mask || !mask->enabled() || mask->showMaskGraphic();
       if (drawOwnGraphics) drawGraphics(node);
       for (const auto& child : node.children()) drawNode(*child);
+      if (auto* field = node.getComponent<InputField>()) drawCaret(*field);
     }
     clip_ = outer;
   }
@@ -345,6 +348,29 @@ class Renderer::Backend {
       };
       drawFan(glyphs->texture.get(), quad);
     }
+  }
+
+  // A focused input field shows its caret over its text, blinking once a second.
+  void drawCaret(const InputField& field) {
+    const Text* text = field.textComponent();
+    if (!field.isFocused() || !field.isActiveAndEnabled() || !text || !text->isActiveAndEnabled()) return;
+    if (std::fmod(World::current().time().unscaledTime, 1.0) >= 0.5) return;
+    std::shared_ptr<Font> font = text->font() ? text->font() : Font::ui();
+    std::optional<TextLine> line = text->firstLine();
+    if (!font || !line) return;
+    auto characters = splitUtf8(field.text());
+    size_t caret = std::min(static_cast<size_t>(std::max(field.caretPosition(), 0)), characters.size());
+    size_t bytesBefore = caret < characters.size() ? characters[caret].begin : field.text().size();
+    float x = line->left + static_cast<float>(font->textWidth(field.text().substr(0, bytesBefore), text->fontSize()));
+    float top = line->top;
+    float bottom = top - static_cast<float>(font->lineHeight(text->fontSize()));
+    constexpr float kCaretWidth = 2;
+    Affine2 toWorld = RectTransform(*text->node()).localToWorldMatrix();
+    SDL_Color color = toSdl(text->drawColor());
+    drawFan(nullptr, {{toScreen(toWorld, {x, top}), color, {0, 0}},
+                      {toScreen(toWorld, {x + kCaretWidth, top}), color, {0, 0}},
+                      {toScreen(toWorld, {x + kCaretWidth, bottom}), color, {0, 0}},
+                      {toScreen(toWorld, {x, bottom}), color, {0, 0}}});
   }
 
   void drawFan(SDL_Texture* texture, std::vector<SDL_Vertex> vertices) {

@@ -77,16 +77,28 @@ std::vector<TextLine> Text::layoutLines() const {
     constexpr float kTolerance = 0.001f;
     while (!shown.empty() && blockHeight(*font, shown.size()) > rect.size.y + kTolerance) shown.pop_back();
   }
-  float height = blockHeight(*font, shown.size());
+  return layOut(*font, rect, std::move(shown));
+}
+
+std::optional<TextLine> Text::firstLine() const {
+  auto laidOut = layoutLines();
+  if (!laidOut.empty()) return laidOut.front();
+  auto font = usedFont();
+  if (!font || !node()) return std::nullopt;
+  return layOut(*font, RectTransform(*node()).rect(), {""}).front();
+}
+
+std::vector<TextLine> Text::layOut(const Font& font, const Rect& rect, std::vector<std::string> shown) const {
+  float height = blockHeight(font, shown.size());
   int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + height / 2 : rect.min.y + height;
-  auto advance = static_cast<float>(font->lineHeight(fontSize_)) * lineSpacing_;
-  auto ascent = static_cast<float>(font->ascent(fontSize_));
+  auto advance = static_cast<float>(font.lineHeight(fontSize_)) * lineSpacing_;
+  auto ascent = static_cast<float>(font.ascent(fontSize_));
 
   std::vector<TextLine> laidOut;
   for (size_t i = 0; i < shown.size(); ++i) {
-    auto width = static_cast<float>(font->textWidth(shown[i], fontSize_));
+    auto width = static_cast<float>(font.textWidth(shown[i], fontSize_));
     float left = column == 0 ? rect.min.x : column == 1 ? rect.center().x - width / 2 : rect.max().x - width;
     float lineTop = top - static_cast<float>(i) * advance;
     laidOut.push_back({std::move(shown[i]), left, lineTop, lineTop - ascent, width});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class Text : public Graphic {
   float preferredHeight() const;
   // The lines as they are drawn in the current rect.
   std::vector<TextLine> layoutLines() const;
+  // The first line; for an empty text, where a line without characters would stand (the place
+  // of an input field's caret). None without a font.
+  std::optional<TextLine> firstLine() const;
 
   void bind(Fields& fields) override;
 
@@ -77,6 +81,7 @@ class Text : public Graphic {
   // The lines of the text, each paragraph broken at `width` when the label wraps.
   std::vector<std::string> lines(const Font& font, float width) const;
   float blockHeight(const Font& font, size_t lineCount) const;
+  std::vector<TextLine> layOut(const Font& font, const Rect& rect, std::vector<std::string> shown) const;
 
   std::string text_;
   std::shared_ptr<Font> font_;

@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -109,6 +111,31 @@ TEST_F(RendererTest, DrawsSpritesTextAndClipsToMasks) {
   EXPECT_GT(dark, 500) << "the label's glyphs are drawn";
   EXPECT_EQ(frameNow.pixel(360, 640), 0xff00ffffu) << "inside the mask";
   EXPECT_NEAR(red(frameNow.pixel(200, 640)), 0.1 * 255, 1) << "the mask clips the rest away";
+}
+
+TEST_F(RendererTest, AFocusedInputFieldShowsItsCaret) {
+  Node* fieldNode = box(canvas, {0, 0}, {400, 60}, Color::white());
+  auto& field = fieldNode->addComponent<eng::InputField>();
+  Node* label = world.createNode("text", fieldNode);
+  label->rect().sizeDelta = {400, 60};
+  auto& text = label->addComponent<eng::Text>();
+  text.setFontSize(40);
+  text.setColor(Color::black());
+  text.setAlignment(eng::TextAnchor::MiddleLeft);
+  field.setTextComponent(&text);
+  // The column just right of the field's left edge, where the caret of an empty field stands.
+  auto darkRowsAt = [&](int x) {
+    auto picture = frame();
+    int dark = 0;
+    for (int y = 610; y < 670; ++y) dark += red(picture.pixel(x, y)) < 60;
+    return dark;
+  };
+  EXPECT_EQ(darkRowsAt(161), 0) << "no caret before the field has the focus";
+  world.service<eng::Input>().setFocus(&field);
+  world.step(1.0f / 60);  // the focus moves in the input phase
+  EXPECT_GT(darkRowsAt(161), 20) << "the caret at the field's left edge";
+  world.step(0.5f);
+  EXPECT_EQ(darkRowsAt(161), 0) << "and blinks";
 }
 
 TEST_F(RendererTest, WritesTheLastFrameAsPng) {
