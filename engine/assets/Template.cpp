@@ -368,8 +368,8 @@ std::shared_ptr<Template> Template::parse(const std::string& path, std::string_v
     Log::error("template " + path + ": bad JSON: " + error.what());
   } catch (const BrokenTemplate& broken) {
     Log::error("template " + path + ": " + broken.message);
-  } catch (const std::exception& error) {
-    Log::error("template " + path + ": " + error.what());
+  } catch (...) {
+    Log::currentException("template " + path);
   }
   inProgress.pop_back();
   return result;

@@ -88,14 +88,7 @@ void Component::destroyNow() {
 }
 
 void Component::reportException(const char* phase) const {
-  std::string where = node_ ? node_->path() : std::string("a detached component");
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    Log::error(std::string(phase) + " failed on " + where + ": " + error.what());
-  } catch (...) {
-    Log::error(std::string(phase) + " failed on " + where);
-  }
+  Log::currentException(std::string(phase) + " failed on " + (node_ ? node_->path() : "a detached component"));
 }
 
 TaskHandle Component::startTask(Task task, std::string name) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <iostream>
 
@@ -52,6 +53,16 @@ void Log::write(LogLevel level, std::string_view text) {
     return;
   }
   std::cerr << '[' << levelName(level) << "] " << text << '\n';
+}
+
+void Log::currentException(std::string_view context) {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    Log::error(std::string(context) + ": " + error.what());
+  } catch (...) {
+    Log::error(context);
+  }
 }
 
 bool Log::setFile(const std::string& path) {

@@ -16,6 +16,9 @@ class Log {
   static void warning(std::string_view text) { write(LogLevel::Warning, text); }
   static void error(std::string_view text) { write(LogLevel::Error, text); }
   static void write(LogLevel level, std::string_view text);
+  // Inside a catch block: logs the exception being handled as an error, "context: what it
+  // says" (just the context for an exception that is no std::exception).
+  static void currentException(std::string_view context);
 
   // Appends to `path` from now on; returns false (and logs why) when the file cannot be opened.
   static bool setFile(const std::string& path);

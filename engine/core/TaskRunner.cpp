@@ -74,10 +74,8 @@ void TaskRunner::resume(Entry& entry) {
     if (promise.error) {
       try {
         std::rethrow_exception(promise.error);
-      } catch (const std::exception& error) {
-        Log::error("task " + (entry.name.empty() ? std::to_string(entry.id) : entry.name) + " failed: " + error.what());
       } catch (...) {
-        Log::error("task " + std::to_string(entry.id) + " failed");
+        Log::currentException("task " + (entry.name.empty() ? std::to_string(entry.id) : entry.name) + " failed");
       }
     }
     entry.stopped = true;

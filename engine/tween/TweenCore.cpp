@@ -15,15 +15,7 @@ double checkedSeconds(float seconds, std::string_view what) {
   return 0;
 }
 
-void reportCallbackException(const char* what) {
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    Log::error(std::string("Tween: ") + what + " failed: " + error.what());
-  } catch (...) {
-    Log::error(std::string("Tween: ") + what + " failed");
-  }
-}
+void reportCallbackException(const char* what) { Log::currentException(std::string("Tween: ") + what + " failed"); }
 
 // ---------------------------------------------------------------- TweenCore
 

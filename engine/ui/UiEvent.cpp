@@ -7,14 +7,6 @@
 
 namespace eng {
 
-void reportListenerException(const char* event) {
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    Log::error(std::string(event) + ": a listener threw: " + error.what());
-  } catch (...) {
-    Log::error(std::string(event) + ": a listener threw");
-  }
-}
+void reportListenerException(const char* event) { Log::currentException(std::string(event) + ": a listener threw"); }
 
 }  // namespace eng

@@ -78,10 +78,8 @@ void TesmerSDKTimer::fire(TimerNode& timer) {
   // One failing callback must not hold up every other timer of the frame.
   try {
     timer.callback();
-  } catch (const std::exception& error) {
-    eng::Log::error("timer " + std::to_string(timer.timerId) + " failed: " + error.what());
   } catch (...) {
-    eng::Log::error("timer " + std::to_string(timer.timerId) + " failed");
+    eng::Log::currentException("timer " + std::to_string(timer.timerId) + " failed");
   }
 }
 
