@@ -121,24 +121,22 @@ Scene* Node::scene() const {
 
 namespace {
 
-Vec2 times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
-
 // Where the anchors put the pivot, relative to the parent's pivot. The parent's size matters
 // only when that point is not the parent's pivot itself (with the default centred anchors and
 // pivots it is), which spares most nodes the walk up their parents' layout.
 Vec2 anchorPoint(const RectData& rect, const Node& parent) {
-  Vec2 fraction = rect.anchorMin + times(rect.anchorMax - rect.anchorMin, rect.pivot);
+  Vec2 fraction = rect.anchorMin + (rect.anchorMax - rect.anchorMin) * rect.pivot;
   Vec2 fromPivot = fraction - parent.rect().pivot;
   if (fromPivot == Vec2{}) return {};
-  return times(parent.layoutRect().size, fromPivot);
+  return parent.layoutRect().size * fromPivot;
 }
 
 }  // namespace
 
 Rect Node::layoutRect() const {
   Rect parentRect = parent() ? parent()->layoutRect() : Rect{};
-  Vec2 size = times(parentRect.size, rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
-  return {times(rect_.pivot, size) * -1.0f, size};
+  Vec2 size = parentRect.size * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+  return {rect_.pivot * size * -1.0f, size};
 }
 
 void Node::setLocalEulerAngles(Vec3 degrees) {

@@ -9,7 +9,6 @@
 namespace eng {
 namespace {
 
-Vec2 times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 Vec2 one() { return {1, 1}; }
 
 Rect parentRectOf(const Node& node) { return node.parent() ? node.parent()->layoutRect() : Rect{}; }
@@ -59,25 +58,25 @@ void RectTransform::setAnchors(Vec2 anchorMin, Vec2 anchorMax) {
 
 void RectTransform::setPivot(Vec2 pivot) { node_->rect().pivot = pivot; }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - times(sizeDelta(), node_->rect().pivot); }
+Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta() * node_->rect().pivot; }
 
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + times(sizeDelta(), one() - node_->rect().pivot); }
+Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta() * (one() - node_->rect().pivot); }
 
 void RectTransform::setOffsetMin(Vec2 offset) {
   Vec2 shift = offset - offsetMin();
-  setAnchoredPosition(anchoredPosition() + times(shift, one() - node_->rect().pivot));
+  setAnchoredPosition(anchoredPosition() + shift * (one() - node_->rect().pivot));
   node_->rect().sizeDelta = node_->rect().sizeDelta - shift;
 }
 
 void RectTransform::setOffsetMax(Vec2 offset) {
   Vec2 shift = offset - offsetMax();
-  setAnchoredPosition(anchoredPosition() + times(shift, node_->rect().pivot));
+  setAnchoredPosition(anchoredPosition() + shift * node_->rect().pivot);
   node_->rect().sizeDelta = node_->rect().sizeDelta + shift;
 }
 
 void RectTransform::setSize(Vec2 size) {
   Rect parent = parentRectOf(*node_);
-  node_->rect().sizeDelta = size - times(parent.size, node_->rect().anchorMax - node_->rect().anchorMin);
+  node_->rect().sizeDelta = size - parent.size * (node_->rect().anchorMax - node_->rect().anchorMin);
 }
 
 void RectTransform::fillParent() {
