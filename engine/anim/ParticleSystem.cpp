@@ -50,8 +50,10 @@ void ParticleSystem::play() {
     image.setSprite(sprite_);
     image.setColor(color_);
     image.setRaycastTarget(false);
-    const float angle = Random::range(0.0f, 2 * std::numbers::pi_v<float>);
-    const float speed = speed_ * Random::range(0.5f, 1.0f);
+    // A burst only changes the look: it must not move the game's own random sequence.
+    RandomStream& random = Random::cosmetic();
+    const float angle = random.range(0.0f, 2 * std::numbers::pi_v<float>);
+    const float speed = speed_ * random.range(0.5f, 1.0f);
     particles_.push_back({particle, &image, Vec2{std::cos(angle), std::sin(angle)} * speed});
   }
 }

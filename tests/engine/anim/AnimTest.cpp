@@ -14,6 +14,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
+#include "game/board/BoardCodes.h"
+#include "game/board/G1_Pondro_Link.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -236,6 +238,25 @@ TEST_F(ParticleSystemTest, PlayingAgainOrPuttingAwayClearsTheOldBurst) {
   effect.setCount(-3);
   EXPECT_TRUE(log.contains("count -3 is negative"));
   EXPECT_EQ(effect.count(), 0);
+}
+
+TEST_F(ParticleSystemTest, ABurstLeavesTheGamesRandomSequenceAlone) {
+  // A seeded run must deal and shuffle the same boards whatever effects played meanwhile.
+  CodeRows dealt(6, std::vector<int32_t>(6, -1));
+  for (int n = 1; n <= 4; ++n) {
+    for (int m = 1; m <= 4; ++m) dealt[n][m] = (n * 4 + m) % 8 + 1;
+  }
+  auto shuffledAfter = [&](bool burst) {
+    eng::Random::seed(7);
+    if (burst) {
+      effect.play();
+      stepFrames(3, 0.25f);
+    }
+    return codesOfGrid(G1_Pondro_Link::linkUpset(gridFromCodes(dealt), [] { return eng::Random::value(); }));
+  };
+  CodeRows withoutBurst = shuffledAfter(false);
+  ASSERT_NE(withoutBurst, dealt) << "the test board must be one that the shuffle changes";
+  EXPECT_EQ(shuffledAfter(true), withoutBurst);
 }
 
 class AnimComponentsTest : public WorldTest {};
