@@ -1,5 +1,7 @@
 #include <zip.h>
 
+#include <stdexcept>
+
 #include "engine/assets/AssetSource.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
@@ -36,6 +38,10 @@ TEST_F(ResourcesTest, FindsAssetsByPathWithoutExtensionInEachRootInTurn) {
   EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/only")->text(), R"({"a": 1})");
   EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/none"), nullptr);
   EXPECT_EQ(resources().load<eng::Template>("Game/text/hello"), nullptr) << "a text is not a template";
+  auto missing = resources().tryLoad("Game/text/none", typeid(eng::TextAsset));
+  EXPECT_EQ(missing.asset, nullptr);
+  EXPECT_EQ(missing.problem, "") << "nothing there is no problem of the file";
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
@@ -49,8 +55,28 @@ TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
             (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(sprite->pixels()[6], 255);
   EXPECT_EQ(sprite->pixels()[7], 128);
-  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/bad"), nullptr);
+  auto bad = resources().tryLoad("Game/res/bad", typeid(eng::Sprite));
+  EXPECT_EQ(bad.asset, nullptr);
+  EXPECT_EQ(bad.problem, "Game/res/bad.png could not be loaded");
   EXPECT_TRUE(log.contains("sprite Game/res/bad: not a picture", eng::LogLevel::Error));
+}
+
+// An asset whose loader fails by throwing.
+class Fragile : public eng::Asset {
+  using Asset::Asset;
+};
+
+TEST_F(ResourcesTest, ALoaderThatThrowsGivesItsReasonInsteadOfACrash) {
+  eng::Resources::addLoader<Fragile>(
+      {".fragile"}, [](eng::Resources&, const std::string& path, std::vector<uint8_t>) -> std::shared_ptr<eng::Asset> {
+        throw std::runtime_error("fragile " + path + ": broke");
+      });
+  first.write("Game/glass.fragile", "");
+  auto broken = resources().tryLoad("Game/glass", typeid(Fragile));
+  EXPECT_EQ(broken.asset, nullptr);
+  EXPECT_EQ(broken.problem, "fragile Game/glass: broke");
+  EXPECT_TRUE(log.contains("fragile Game/glass: broke", eng::LogLevel::Error));
+  EXPECT_EQ(resources().load<Fragile>("Game/glass"), nullptr);
 }
 
 TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
@@ -101,7 +127,7 @@ TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
   EXPECT_EQ(all[0]->text(), "A");
   EXPECT_EQ(all[1]->text(), "B");
   ASSERT_TRUE(bundle.load<eng::Template>("panel"));
-  EXPECT_EQ(bundle.load<eng::Template>("panel")->prototype().name(), "panel");
+  EXPECT_EQ(bundle.load<eng::Template>("panel")->instantiate()->name(), "panel");
   EXPECT_EQ(bundle.load<eng::TextAsset>("missing"), nullptr);
   EXPECT_EQ(eng::openZipSource(first.path() / "no-such.zip"), nullptr);
 }
