@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <zip.h>
 
 #include <stdexcept>
@@ -14,11 +15,16 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+
 // A 2 × 1 PNG: a red and a half-transparent blue pixel.
 const std::string kTinyPng(
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01"
-    "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
-    "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d"
+    "\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01"
+    "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00"
+    "\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
+    "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00"
+    "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     71);
 
 class ResourcesTest : public WorldTest {
@@ -98,9 +104,24 @@ TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
   EXPECT_EQ(missing->asset(), nullptr);
 }
 
-TEST_F(ResourcesTest, ScenesComeFromTemplates) {
+TEST_F(ResourcesTest, ScenesComeFromTemplatesAndSayWhyTheyCannot) {
   first.write("Game/scenes/Home.json", R"({"name": "Home", "children": [{"name": "Canvas"}, {"name": "Camera"}]})");
+  first.write("Game/scenes/readme.txt", "not a scene");
+  second.write("Sdk/scenes/Try.json", R"({"children": [{"name": "Canvas", "components": [{"$type": "Nowhere"}]}]})");
+  first.write("Game/scenes/Try.json", R"({"name": "Try"})");
   world.scenes().addSource(eng::sceneTemplates(resources(), {"Sdk/scenes", "Game/scenes"}));
+  EXPECT_THAT(world.scenes().sceneNames(), ElementsAre("Home", "Try"));
+
+  const std::string why = "template Sdk/scenes/Try: Node/Canvas: unknown component 'Nowhere'";
+  auto tried = world.scenes().check("Try");
+  EXPECT_EQ(tried.status, eng::SceneOutcome::Status::Broken) << "the first folder's broken scene is the scene";
+  EXPECT_EQ(tried.reason, why);
+  EXPECT_EQ(world.scenes().check("Away").status, eng::SceneOutcome::Status::NotFound);
+  world.scenes().loadScene("Try");
+  world.step(0.1f);
+  EXPECT_TRUE(log.contains("scene 'Try' could not be loaded: " + why, eng::LogLevel::Error));
+  EXPECT_EQ(world.scenes().activeScene().name(), "Untitled");
+
   world.scenes().loadScene("Home");
   world.step(0.1f);
   EXPECT_EQ(world.scenes().activeScene().name(), "Home");
