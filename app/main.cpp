@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,17 +77,34 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   }
 }
 
+// The first scene is checked before the window opens: an unknown name is a bad argument (2),
+// a broken scene a failed run (1). None when it can be loaded.
+std::optional<int> refuseFirstScene(eng::SceneManager& scenes, const std::string& name) {
+  auto outcome = scenes.check(name);
+  if (outcome.status == eng::SceneOutcome::Status::Made) return std::nullopt;
+  if (outcome.status == eng::SceneOutcome::Status::NotFound) {
+    std::string known;
+    for (const auto& scene : scenes.sceneNames()) known += (known.empty() ? "" : ", ") + scene;
+    std::cerr << "pondro: no scene '" << name << "'; scenes: " << known << '\n';
+    return 2;
+  }
+  std::cerr << "pondro: scene '" << name << "' could not be loaded: " << outcome.reason << '\n';
+  return 1;
+}
+
 int play(const PlayerOptions& options) {
   eng::World world;
   eng::registerEngineTypes();
   auto& resources = world.service<eng::Resources>();
   resources.setRoots(assetRoots());
+  addDemoScene(world.scenes());
+  world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
+  const std::string firstScene = options.sceneName.empty() ? kFirstScene : options.sceneName;
+  if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
-  addDemoScene(world.scenes());
-  world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
-  world.scenes().loadScene(options.sceneName.empty() ? kFirstScene : options.sceneName);
+  world.scenes().loadScene(firstScene);
 
   runFrames(world, options);
   eng::Log::debug("pondro: stopped after " + std::to_string(world.time().frameCount) + " frames");

@@ -53,7 +53,7 @@ class Recorder final : public Fields {
   void value(std::string_view, Vec3& field) override { slots.emplace_back(field); }
   void value(std::string_view, Color& field) override { slots.emplace_back(field); }
 
-  void node(std::string_view, Weak<Node>& field) override {
+  void node(std::string_view, Weak<Node>& field, Requirement) override {
     NodeTarget target;
     if (Node* node = field.get()) {
       auto inside = tree_.nodeIndex.find(node);
@@ -61,7 +61,7 @@ class Recorder final : public Fields {
     }
     slots.emplace_back(target);
   }
-  void component(std::string_view, Weak<Component>& field, ComponentCheck) override {
+  void component(std::string_view, Weak<Component>& field, ComponentCheck, Requirement) override {
     ComponentTarget target;
     if (Component* component = field.get()) {
       auto inside = tree_.componentIndex.find(component);
@@ -96,7 +96,7 @@ class Player final : public Fields {
   void value(std::string_view, Vec3& field) override { take(field); }
   void value(std::string_view, Color& field) override { take(field); }
 
-  void node(std::string_view, Weak<Node>& field) override {
+  void node(std::string_view, Weak<Node>& field, Requirement) override {
     NodeTarget target;
     if (!take(target)) return;
     if (auto* inside = std::get_if<NodeIndex>(&target)) {
@@ -107,7 +107,7 @@ class Player final : public Fields {
       field.reset();
     }
   }
-  void component(std::string_view, Weak<Component>& field, ComponentCheck) override {
+  void component(std::string_view, Weak<Component>& field, ComponentCheck, Requirement) override {
     ComponentTarget target;
     if (!take(target)) return;
     if (auto* inside = std::get_if<ComponentIndex>(&target)) {

@@ -84,35 +84,57 @@ std::pair<const AssetSource*, std::string> Resources::locate(std::string_view pa
 }
 
 std::shared_ptr<Asset> Resources::load(std::string_view path, const std::type_info& type) {
-  auto key = std::make_pair(std::type_index(type), std::string(path));
-  if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
-  auto [source, file] = locate(path, type);
-  if (!source) return nullptr;
-  auto bytes = source->read(file);
-  if (!bytes) return nullptr;
-  auto asset = loaderFor(type)->load(*this, std::string(path), std::move(*bytes));
-  if (asset) cache_[key] = asset;
-  return asset;
+  return tryLoad(path, type).asset;
 }
 
-std::vector<std::shared_ptr<Asset>> Resources::loadAll(std::string_view path, const std::type_info& type) {
+LoadResult Resources::tryLoad(std::string_view path, const std::type_info& type) {
+  auto key = std::make_pair(std::type_index(type), std::string(path));
+  if (auto cached = cache_.find(key); cached != cache_.end()) return {cached->second, {}};
+  auto [source, file] = locate(path, type);
+  if (!source) return {};
+  auto bytes = source->read(file);
+  if (!bytes) return {nullptr, "cannot read " + file};
+  LoadResult result;
+  try {
+    result.asset = loaderFor(type)->load(*this, key.second, std::move(*bytes));
+  } catch (const std::exception& error) {
+    result.problem = error.what();
+  } catch (...) {
+    result.problem = file + ": an exception of unknown kind";
+  }
+  if (result.asset) {
+    cache_[key] = result.asset;
+  } else if (result.problem.empty()) {
+    result.problem = file + " could not be loaded";  // the loader said why in the log
+  } else {
+    Log::error(result.problem);
+  }
+  return result;
+}
+
+std::vector<std::string> Resources::list(std::string_view path, const std::type_info& type) const {
   const LoaderEntry* loader = loaderFor(type);
   if (!loader) return {};
   const auto& extensions = loader->extensions;
-  std::vector<std::string> names;
+  std::string folder(path);
+  std::vector<std::string> paths;
   for (const auto& source : sources_) {
-    for (const auto& fileName : source->list(std::string(path))) {
+    for (const auto& fileName : source->list(folder)) {
       std::filesystem::path file(fileName);
       if (std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end()) {
-        names.push_back(file.stem().string());
+        paths.push_back(folder + "/" + file.stem().string());
       }
     }
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+std::vector<std::shared_ptr<Asset>> Resources::loadAll(std::string_view path, const std::type_info& type) {
   std::vector<std::shared_ptr<Asset>> assets;
-  for (const auto& name : names) {
-    if (auto asset = load(std::string(path) + "/" + name, type)) assets.push_back(std::move(asset));
+  for (const auto& assetPath : list(path, type)) {
+    if (auto asset = load(assetPath, type)) assets.push_back(std::move(asset));
   }
   return assets;
 }

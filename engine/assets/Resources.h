@@ -19,8 +19,10 @@ namespace eng {
 class Asset;
 class Resources;
 
-// Makes an asset of one class from a file's bytes; null (with a log line) when they are bad.
-// The resources it is loaded by are passed for assets that refer to others (templates).
+// Makes an asset of one class from a file's bytes. When they are bad it throws an exception
+// saying why (the resources log it and hand it to whoever asked), or logs a line itself and
+// returns null. The resources it is loaded by are passed for assets that refer to others
+// (templates).
 using AssetLoader =
     std::function<std::shared_ptr<Asset>(Resources& resources, const std::string& path, std::vector<uint8_t> bytes)>;
 
@@ -32,6 +34,12 @@ class ResourceRequest : public AsyncOperation {
  private:
   friend class Resources;
   std::shared_ptr<Asset> asset_;
+};
+
+// What a load gave: the asset, or none and why.
+struct LoadResult {
+  std::shared_ptr<Asset> asset;
+  std::string problem;  // why a file that is there gave no asset; empty when there is no such file
 };
 
 // The resource tree: assets by path without extension ("G1_Pondro/prefab/item/linkItem" is the
@@ -54,11 +62,17 @@ class Resources : public Service {
   // Looks in this one source only (an asset bundle's archive).
   void setSource(std::unique_ptr<AssetSource> source);
 
+  // None when there is no such asset or it cannot be made (logged).
   template <class A>
   std::shared_ptr<A> load(std::string_view path) {
     return std::dynamic_pointer_cast<A>(load(path, typeid(A)));
   }
   std::shared_ptr<Asset> load(std::string_view path, const std::type_info& type);
+  // The same, telling a missing asset from a broken one.
+  LoadResult tryLoad(std::string_view path, const std::type_info& type);
+
+  // The paths of the assets of class `type` directly in the folder `path`, sorted.
+  std::vector<std::string> list(std::string_view path, const std::type_info& type) const;
 
   // Every asset of class A directly in the folder `path`, in file-name order.
   template <class A>

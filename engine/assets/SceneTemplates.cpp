@@ -5,18 +5,44 @@
 #include "engine/core/Node.h"
 
 namespace eng {
+namespace {
 
-SceneSource sceneTemplates(Resources& resources, std::vector<std::string> folders) {
-  return [&resources, folders = std::move(folders)](const std::string& name, Scene& scene) {
-    for (const auto& folder : folders) {
-      auto sceneTemplate = resources.load<Template>(folder + "/" + name);
+class SceneTemplates final : public SceneSource {
+ public:
+  SceneTemplates(Resources& resources, std::vector<std::string> folders)
+      : resources_(resources), folders_(std::move(folders)) {}
+
+  SceneOutcome fill(Scene& scene) override {
+    for (const auto& folder : folders_) {
+      auto loaded = resources_.tryLoad(folder + "/" + scene.name(), typeid(Template));
+      if (!loaded.problem.empty()) return SceneOutcome::broken(loaded.problem);
+      auto sceneTemplate = std::dynamic_pointer_cast<Template>(loaded.asset);
       if (!sceneTemplate) continue;
       auto content = sceneTemplate->instantiate();
       while (content->childCount() > 0) scene.root().addChild(content->children().front());
-      return true;
+      return SceneOutcome::made();
     }
-    return false;
-  };
+    return SceneOutcome::notFound();
+  }
+
+  std::vector<std::string> sceneNames() const override {
+    std::vector<std::string> names;
+    for (const auto& folder : folders_) {
+      for (const auto& path : resources_.list(folder, typeid(Template)))
+        names.push_back(path.substr(folder.size() + 1));
+    }
+    return names;
+  }
+
+ private:
+  Resources& resources_;
+  std::vector<std::string> folders_;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneSource> sceneTemplates(Resources& resources, std::vector<std::string> folders) {
+  return std::make_unique<SceneTemplates>(resources, std::move(folders));
 }
 
 }  // namespace eng

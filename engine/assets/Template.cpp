@@ -80,7 +80,7 @@ class Builder;
 class JsonFields final : public Fields {
  public:
   JsonFields(Builder& builder, const Json& object, std::string where) : builder_(builder), where_(std::move(where)) {
-    scopes_.push_back({&object, {}});
+    scopes_.push_back({&object, {}, {}});
   }
 
   // Fields of the component's object that no bind() asked for: most likely misspelt.
@@ -118,21 +118,11 @@ class JsonFields final : public Fields {
   void value(std::string_view name, Color& field) override {
     if (const Json* v = lookup(name)) field = color(*v, where_, name);
   }
-  void node(std::string_view name, Weak<Node>& field) override;
-  void component(std::string_view name, Weak<Component>& field, ComponentCheck isA) override;
+  void node(std::string_view name, Weak<Node>& field, Requirement requirement) override;
+  void component(std::string_view name, Weak<Component>& field, ComponentCheck isA, Requirement requirement) override;
   void asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) override;
 
-  void record(std::string_view name, const std::function<void(Fields&)>& bindRecord) override {
-    const Json* v = lookup(name);
-    if (!v) return;
-    if (!v->is_object()) fail(where_, quoted(name) + " must be an object");
-    scopes_.push_back({v, {}});
-    bindRecord(*this);
-    for (const auto& key : unread(scopes_.back())) {
-      Log::warning(where_ + ": '" + std::string(name) + "' has no field '" + key + "'");
-    }
-    scopes_.pop_back();
-  }
+  void record(std::string_view name, const std::function<void(Fields&)>& bindRecord) override;
   void list(std::string_view name, size_t, const std::function<void(size_t)>& resize,
             const std::function<void(size_t, Fields&)>& bindElement) override {
     const Json* v = lookup(name);
@@ -140,7 +130,7 @@ class JsonFields final : public Fields {
     if (!v->is_array()) fail(where_, quoted(name) + " must be a list");
     resize(v->size());
     for (size_t i = 0; i < v->size(); ++i) {
-      scopes_.push_back({&(*v)[i], {}});
+      scopes_.push_back({&(*v)[i], {}, quoted(name) + "[" + std::to_string(i) + "]"});
       bindElement(i, *this);
       scopes_.pop_back();
     }
@@ -150,6 +140,7 @@ class JsonFields final : public Fields {
   struct Scope {
     const Json* value;
     std::set<std::string, std::less<>> read;
+    std::string label;  // the record or list element, for messages: "'awards'[1]"
   };
 
   // The value of field `name` in the current object; an empty name is a list element itself.
@@ -172,6 +163,14 @@ class JsonFields final : public Fields {
     return keys;
   }
 
+  // The value of reference field `name`; a required one must be there.
+  const Json* reference(std::string_view name, Requirement requirement) {
+    const Json* value = lookup(name);
+    if (!value && requirement == Requirement::Required) {
+      fail(where_, "required reference " + quoted(name) + " is missing");
+    }
+    return value;
+  }
   Node& referencedNode(std::string_view name, const Json& value);
 
   Builder& builder_;
@@ -194,6 +193,9 @@ class Builder {
 
   Resources& resources() { return resources_; }
 
+  // A flaw that does not stop the template from loading (most likely a misspelling).
+  void warn(const std::string& message) const { Log::warning("template " + path_ + ": " + message); }
+
   // The node at `path` ("" or "/" is the root), relative to the template's root.
   Node* find(std::string_view path) const {
     path = path.substr(std::min(path.find_first_not_of('/'), path.size()));
@@ -207,6 +209,9 @@ class Builder {
     std::string where;
   };
 
+  // A component's own keys start with '$', which no field name can.
+  static constexpr const char* kClassKey = "$type";
+  static constexpr const char* kEnabledKey = "$enabled";
   static constexpr std::string_view kNodeKeys[] = {"name",       "active",    "layer",     "position", "rotation",
                                                    "scale",      "anchorMin", "anchorMax", "pivot",    "size",
                                                    "components", "children",  "template"};
@@ -236,15 +241,20 @@ class Builder {
 
   std::shared_ptr<Node> nestedTemplate(const Json& reference, const std::string& where) {
     if (!reference.is_string()) fail(where, "'template' must be a resource path");
-    auto nested = resources_.load<Template>(reference.get<std::string>());
-    if (!nested) fail(where, "the nested template " + reference.get<std::string>() + " could not be loaded");
+    const auto& path = reference.get_ref<const std::string&>();
+    auto loaded = resources_.tryLoad(path, typeid(Template));
+    auto nested = std::dynamic_pointer_cast<Template>(loaded.asset);
+    if (!nested) {
+      fail(where, "the nested template " + path + " could not be loaded: " +
+                      (loaded.problem.empty() ? "there is no such template" : loaded.problem));
+    }
     return nested->instantiate();
   }
 
   void applyNodeFields(Node& node, const Json& entry, const std::string& where) {
     for (const auto& [key, value] : entry.items()) {
       if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) == std::end(kNodeKeys)) {
-        Log::warning("template " + path_ + ": " + where + ": unknown node field '" + key + "'");
+        warn(where + ": unknown node field '" + key + "'");
       }
     }
     if (entry.contains("name")) {
@@ -275,17 +285,17 @@ class Builder {
   }
 
   void addComponent(Node& node, const Json& entry, const std::string& where) {
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-      fail(where, "every component must be an object with a \"type\"");
+    auto type = entry.is_object() ? entry.find(kClassKey) : entry.end();
+    if (!entry.is_object() || type == entry.end() || !type->is_string()) {
+      fail(where, "every component is an object naming its class as \"$type\", as in {\"$type\": \"Image\"}");
     }
-    const auto& type = entry["type"].get_ref<const std::string&>();
-    auto component = ComponentTypes::create(type);
-    if (!component) fail(where, "unknown component '" + type + "'");
-    if (entry.contains("enabled")) {
-      if (!entry["enabled"].is_boolean()) fail(where, "'enabled' must be true or false");
-      component->setEnabled(entry["enabled"].get<bool>());
+    auto component = ComponentTypes::create(type->get_ref<const std::string&>());
+    if (!component) fail(where, "unknown component '" + type->get<std::string>() + "'");
+    if (auto enabled = entry.find(kEnabledKey); enabled != entry.end()) {
+      if (!enabled->is_boolean()) fail(where, quoted(kEnabledKey) + " must be true or false");
+      component->setEnabled(enabled->get<bool>());
     }
-    pending_.push_back({component.get(), &entry, where + ": " + type});
+    pending_.push_back({component.get(), &entry, where + ": " + type->get<std::string>()});
     node.addComponent(std::move(component));
   }
 
@@ -293,8 +303,8 @@ class Builder {
     JsonFields fields(*this, *pending.fields, pending.where);
     pending.component->bind(fields);
     for (const auto& key : fields.unreadKeys()) {
-      if (key != "type" && key != "enabled") {
-        Log::warning("template " + path_ + ": " + pending.where + " has no field '" + key + "'");
+      if (key != kClassKey && key != kEnabledKey) {
+        warn(pending.where + " has no field '" + key + "'");
       }
     }
   }
@@ -315,12 +325,12 @@ Node& JsonFields::referencedNode(std::string_view name, const Json& value) {
   return *node;
 }
 
-void JsonFields::node(std::string_view name, Weak<Node>& field) {
-  if (const Json* v = lookup(name)) field = &referencedNode(name, *v);
+void JsonFields::node(std::string_view name, Weak<Node>& field, Requirement requirement) {
+  if (const Json* v = reference(name, requirement)) field = &referencedNode(name, *v);
 }
 
-void JsonFields::component(std::string_view name, Weak<Component>& field, ComponentCheck isA) {
-  const Json* v = lookup(name);
+void JsonFields::component(std::string_view name, Weak<Component>& field, ComponentCheck isA, Requirement requirement) {
+  const Json* v = reference(name, requirement);
   if (!v) return;
   Node& node = referencedNode(name, *v);
   for (const auto& candidate : node.components()) {
@@ -332,12 +342,30 @@ void JsonFields::component(std::string_view name, Weak<Component>& field, Compon
   fail(where_, "unresolved reference '" + std::string(name) + "': " + node.path() + " has no such component");
 }
 
+void JsonFields::record(std::string_view name, const std::function<void(Fields&)>& bindRecord) {
+  const Json* v = lookup(name);
+  if (!v) return;
+  if (!v->is_object()) fail(where_, quoted(name) + " must be an object");
+  // An element of a list that is a record is the element's own scope again.
+  scopes_.push_back({v, {}, name.empty() ? scopes_.back().label : quoted(name)});
+  bindRecord(*this);
+  for (const auto& key : unread(scopes_.back())) {
+    builder_.warn(where_ + ": " + scopes_.back().label + " has no field '" + key + "'");
+  }
+  scopes_.pop_back();
+}
+
 void JsonFields::asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) {
   const Json* v = lookup(name);
   if (!v) return;
   if (!v->is_string()) fail(where_, quoted(name) + " must be a resource path");
-  field = builder_.resources().load(v->get<std::string>(), type);
-  if (!field) Log::warning(where_ + ": '" + std::string(name) + "': no resource " + v->get<std::string>());
+  const auto& path = v->get_ref<const std::string&>();
+  auto loaded = builder_.resources().tryLoad(path, type);
+  field = loaded.asset;
+  if (!field) {
+    builder_.warn(where_ + ": " + quoted(name) + ": " +
+                  (loaded.problem.empty() ? "no resource " + path : path + " could not be loaded"));
+  }
 }
 
 // Templates being read right now, innermost last: a template that nests itself is broken.
@@ -346,33 +374,48 @@ std::vector<std::string>& templatesInProgress() {
   return paths;
 }
 
+// Marks a template as being read while it lives.
+class ReadingTemplate {
+ public:
+  explicit ReadingTemplate(const std::string& path) {
+    auto& inProgress = templatesInProgress();
+    if (std::find(inProgress.begin(), inProgress.end(), path) != inProgress.end()) {
+      throw TemplateError("template " + path + ": it includes itself");
+    }
+    inProgress.push_back(path);
+  }
+  ~ReadingTemplate() { templatesInProgress().pop_back(); }
+  ReadingTemplate(const ReadingTemplate&) = delete;
+  ReadingTemplate& operator=(const ReadingTemplate&) = delete;
+};
+
 }  // namespace
 
-Template::Template(std::string path, std::shared_ptr<Node> prototype)
+Template::Template(std::string path, std::shared_ptr<const Node> prototype)
     : Asset(std::move(path)), prototype_(std::move(prototype)) {}
 
 Template::~Template() = default;
 
 std::shared_ptr<Template> Template::parse(const std::string& path, std::string_view json, Resources& resources) {
-  auto& inProgress = templatesInProgress();
-  if (std::find(inProgress.begin(), inProgress.end(), path) != inProgress.end()) {
-    Log::error("template " + path + ": it includes itself");
-    return nullptr;
-  }
-  inProgress.push_back(path);
-  std::shared_ptr<Template> result;
+  ReadingTemplate reading(path);
+  std::string problem;
   try {
     Json document = Json::parse(json);
-    result = std::make_shared<Template>(path, Builder(path, resources).build(document));
+    return std::shared_ptr<Template>(new Template(path, Builder(path, resources).build(document)));
   } catch (const Json::parse_error& error) {
-    Log::error("template " + path + ": bad JSON: " + error.what());
+    problem = std::string("bad JSON: ") + error.what();
   } catch (const BrokenTemplate& broken) {
-    Log::error("template " + path + ": " + broken.message);
+    problem = broken.message;
+  } catch (const std::exception& error) {
+    problem = error.what();  // thrown by a component's own code while it was being read
   } catch (...) {
-    Log::currentException("template " + path);
+    problem = "an exception of unknown kind";
   }
-  inProgress.pop_back();
-  return result;
+  throw TemplateError("template " + path + ": " + problem);
+}
+
+std::shared_ptr<Template> Template::snapshot(const Node& node) {
+  return std::shared_ptr<Template>(new Template(node.path(), eng::instantiate(node)));
 }
 
 std::shared_ptr<Node> Template::instantiate() const { return eng::instantiate(*prototype_); }

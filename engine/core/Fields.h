@@ -19,6 +19,11 @@ class Asset;
 class Component;
 class Node;
 
+// Whether a template must give a reference: a component that cannot work without it marks it
+// Required, and a template that leaves it out, or points it nowhere, fails to load.
+enum class Requirement { Optional, Required };
+inline constexpr Requirement Required = Requirement::Required;
+
 // The persistent fields of a component, visited by name. A component lists them once in its
 // bind(Fields&); templates are read through it, and instantiate copies through it, so a
 // component's clone holds exactly its bound fields (runtime state starts fresh).
@@ -26,12 +31,14 @@ class Node;
 //   void bind(eng::Fields& fields) override {
 //     fields.value("isWin", isWin);
 //     fields.ref("starNumLab", starNumLab);     // a component elsewhere in the same tree
+//     fields.ref("closeBtn", closeBtn, eng::Required);  // the same, and the template must give it
 //     fields.asset("sprite", sprite);           // a resource by path
 //     fields.list("clips", clips);              // a list of records with their own bind
 //   }
 //
 // A visitor may read into the fields (loading) or read them out (saving, cloning); a field it
-// has no value for is left as it is, so constructor defaults hold.
+// has no value for is left as it is, so constructor defaults hold. Only a reader of templates
+// heeds Requirement: a copy takes whatever its original holds.
 class Fields {
  public:
   virtual ~Fields() = default;
@@ -45,11 +52,12 @@ class Fields {
   virtual void value(std::string_view name, Color& field) = 0;
 
   // A node of the same tree (a path in templates).
-  virtual void node(std::string_view name, Weak<Node>& field) = 0;
+  virtual void node(std::string_view name, Weak<Node>& field, Requirement requirement) = 0;
   // A component of the same tree, on the node at a path; `isA` tells which components the
   // field can hold (the first such component of the node is taken).
   using ComponentCheck = bool (*)(const Component&);
-  virtual void component(std::string_view name, Weak<Component>& field, ComponentCheck isA) = 0;
+  virtual void component(std::string_view name, Weak<Component>& field, ComponentCheck isA,
+                         Requirement requirement) = 0;
   // A resource by path, of the asset class `type`.
   virtual void asset(std::string_view name, std::shared_ptr<Asset>& field, const std::type_info& type) = 0;
   // A nested record: `bindRecord` visits its fields.
@@ -68,12 +76,13 @@ class Fields {
     field = static_cast<E>(raw);
   }
   template <class T>
-  void ref(std::string_view name, Weak<T>& field) {
+  void ref(std::string_view name, Weak<T>& field, Requirement requirement = Requirement::Optional) {
     if constexpr (std::is_same_v<T, Node>) {
-      node(name, field);
+      node(name, field, requirement);
     } else {
       Weak<Component> handle = field;
-      component(name, handle, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+      component(
+          name, handle, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, requirement);
       field = Weak<T>(dynamic_cast<T*>(handle.get()));
     }
   }

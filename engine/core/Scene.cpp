@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -32,7 +34,25 @@ void SceneManager::add(std::string name, std::function<void(Scene&)> build) {
   builders_[std::move(name)] = std::move(build);
 }
 
-void SceneManager::addSource(SceneSource source) { sources_.push_back(std::move(source)); }
+void SceneManager::addSource(std::unique_ptr<SceneSource> source) { sources_.push_back(std::move(source)); }
+
+std::vector<std::string> SceneManager::sceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, build] : builders_) names.push_back(name);
+  for (const auto& source : sources_) {
+    auto found = source->sceneNames();
+    names.insert(names.end(), found.begin(), found.end());
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+SceneOutcome SceneManager::check(const std::string& name) {
+  if (builders_.contains(name)) return SceneOutcome::made();
+  Scene scratch(name);
+  return fill(scratch);
+}
 
 void SceneManager::loadScene(std::string name) { pendingLoads_.push_back(std::move(name)); }
 
@@ -47,16 +67,24 @@ Node* SceneManager::find(std::string_view path) const {
   return persistent_->find(path);
 }
 
-std::unique_ptr<Scene> SceneManager::make(const std::string& name) {
-  auto scene = std::make_unique<Scene>(name);
-  if (auto builder = builders_.find(name); builder != builders_.end()) {
-    builder->second(*scene);
-    return scene;
+// A source that has the scene answers for it, made or broken; the next ones are not asked.
+SceneOutcome SceneManager::fill(Scene& scene) {
+  if (auto builder = builders_.find(scene.name()); builder != builders_.end()) {
+    builder->second(scene);
+    return SceneOutcome::made();
   }
   for (auto& source : sources_) {
-    if (source(name, *scene)) return scene;
+    auto outcome = source->fill(scene);
+    if (outcome.status != SceneOutcome::Status::NotFound) return outcome;
   }
-  Log::error("Scene '" + name + "' couldn't be loaded: no scene of that name");
+  return SceneOutcome::notFound();
+}
+
+std::unique_ptr<Scene> SceneManager::make(const std::string& name) {
+  auto scene = std::make_unique<Scene>(name);
+  auto outcome = fill(*scene);
+  if (outcome.status == SceneOutcome::Status::Made) return scene;
+  Log::error("scene '" + name + "' could not be loaded: " + outcome.reason);
   return nullptr;
 }
 

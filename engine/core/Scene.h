@@ -38,8 +38,27 @@ class Scene {
   std::shared_ptr<Node> root_;
 };
 
-// Fills a new, not yet loaded scene with its nodes; false when there is no such scene.
-using SceneSource = std::function<bool(const std::string& name, Scene& scene)>;
+// Whether a scene could be made, and if not, why.
+struct SceneOutcome {
+  enum class Status { Made, NotFound, Broken };
+
+  static SceneOutcome made() { return {Status::Made, {}}; }
+  static SceneOutcome notFound() { return {Status::NotFound, "no scene of that name"}; }
+  static SceneOutcome broken(std::string reason) { return {Status::Broken, std::move(reason)}; }
+
+  Status status;
+  std::string reason;  // why it was not made
+};
+
+// A further way to make scenes by name, beside the scenes added in code (scene templates).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  // Fills a new, not yet loaded scene (of the name it has) with its nodes.
+  virtual SceneOutcome fill(Scene& scene) = 0;
+  // The names of every scene it can make.
+  virtual std::vector<std::string> sceneNames() const = 0;
+};
 
 // A background scene load. Progress reaches 0.9 when the scene is ready; with activation
 // allowed, the scene then replaces the active one in a later frame and the load is done.
@@ -71,8 +90,13 @@ class SceneManager {
 
   // A scene made by `build`; it takes precedence over the sources.
   void add(std::string name, std::function<void(Scene&)> build);
-  // A further way to make scenes by name (scene templates), asked after the added scenes.
-  void addSource(SceneSource source);
+  // Asked, in the order added, for the scenes that are not added.
+  void addSource(std::unique_ptr<SceneSource> source);
+  // Every scene that can be loaded by name, sorted.
+  std::vector<std::string> sceneNames() const;
+  // Whether scene `name` can be loaded, and if not, why. It is made to find out (and dropped,
+  // unloaded); a scene added in code is not built for it.
+  SceneOutcome check(const std::string& name);
 
   // Switches to scene `name` at the end of the frame.
   void loadScene(std::string name);
@@ -91,11 +115,12 @@ class SceneManager {
   void reset();
 
  private:
+  SceneOutcome fill(Scene& scene);
   std::unique_ptr<Scene> make(const std::string& name);
   void activate(std::unique_ptr<Scene> scene);
 
   std::map<std::string, std::function<void(Scene&)>, std::less<>> builders_;
-  std::vector<SceneSource> sources_;
+  std::vector<std::unique_ptr<SceneSource>> sources_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<std::string> pendingLoads_;

@@ -1,18 +1,25 @@
 #include "sdk/framework/TesmerSDK_PoolData.h"
 
-#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/World.h"
 
-TesmerSDK_PoolData::TesmerSDK_PoolData(eng::Node* obj) : template_(obj) {}
+TesmerSDK_PoolData::TesmerSDK_PoolData(eng::Node* obj) {
+  if (obj) template_ = eng::Template::snapshot(*obj);
+}
+
+TesmerSDK_PoolData::TesmerSDK_PoolData(std::shared_ptr<const eng::Template> source, std::string copyName)
+    : template_(std::move(source)), copyName_(std::move(copyName)) {}
 
 eng::Node* TesmerSDK_PoolData::copyTemplate() {
-  eng::Node* original = template_.get();
-  if (!original) {
-    eng::Log::warning("pool: the template node no longer exists; nothing to copy");
+  if (!template_) {
+    eng::Log::warning("pool: made without a template node; nothing to copy");
     return nullptr;
   }
-  return eng::instantiate(*original, nullptr);
+  auto copy = template_->instantiate();
+  if (!copyName_.empty()) copy->setName(copyName_);
+  return eng::World::current().scenes().activeScene().root().addChild(std::move(copy));
 }
 
 void TesmerSDK_PoolData::Create(int count) {

@@ -30,10 +30,15 @@ std::string TesmerSDK_ResMgr::RootedPath(std::string_view name, bool isSDKForder
          std::string(name);
 }
 
-eng::Node* TesmerSDK_ResMgr::deliverNode(const std::shared_ptr<eng::Asset>& asset, bool isCloneGameObj) {
+bool TesmerSDK_ResMgr::refuseTemplateNode(std::string_view path) {
+  eng::Log::warning(std::string(path) +
+                    ": a node template is handed out as a new copy only; load eng::Template for the template itself");
+  return false;
+}
+
+eng::Node* TesmerSDK_ResMgr::copyNode(const std::shared_ptr<eng::Asset>& asset) {
   auto nodeTemplate = std::dynamic_pointer_cast<eng::Template>(asset);
-  if (!nodeTemplate) return nullptr;
-  return isCloneGameObj ? nodeTemplate->instantiate(nullptr) : &nodeTemplate->prototype();
+  return nodeTemplate ? nodeTemplate->instantiate(nullptr) : nullptr;
 }
 
 std::shared_ptr<eng::Asset> TesmerSDK_ResMgr::loadAsset(std::string_view path, const std::type_info& type) {

@@ -20,9 +20,11 @@ class Node;
 // an owner's root folder: the game's (its name) or the SDK's.
 //
 // T is the kind of asset. Asset classes (eng::TextAsset, eng::Sprite, eng::Template, sounds …)
-// are delivered as the shared asset itself. eng::Node stands for a node template: the caller
-// gets a new node made from it, a root of the active scene (isCloneGameObj), or the template's
-// own prototype tree, which never enters the world.
+// are delivered as the shared asset itself, whatever isCloneGameObj says. eng::Node stands for
+// a node template delivered as a node: a new copy of it, a root of the active scene. The
+// template itself is the eng::Template asset (Load<eng::Template>), from which copies are made
+// and which no copy can change; asking for eng::Node with isCloneGameObj false therefore gives
+// none, with a warning that says so (the asynchronous forms then do not call back).
 class TesmerSDK_ResMgr : public TesmerSDK_BaseManager<TesmerSDK_ResMgr> {
  public:
   template <class T>
@@ -40,7 +42,8 @@ class TesmerSDK_ResMgr : public TesmerSDK_BaseManager<TesmerSDK_ResMgr> {
   }
   template <class T>
   Loaded<T> LoadByPath(std::string_view path, bool isCloneGameObj = true) {
-    return deliver<T>(loadAsset(path, assetType<T>()), isCloneGameObj);
+    if (!deliverable<T>(path, isCloneGameObj)) return nullptr;
+    return deliver<T>(loadAsset(path, assetType<T>()));
   }
 
   // Every asset of kind T directly in the folder game root + "/" + path, in file-name order.
@@ -58,13 +61,15 @@ class TesmerSDK_ResMgr : public TesmerSDK_BaseManager<TesmerSDK_ResMgr> {
   // the callback is not called.
   template <class T>
   void LoadAsync(std::string_view name, Callback<T> callback, bool isCloneGameObj = true, bool isSDKForder = false) {
-    loadLater(RootedPath(name, isSDKForder), assetType<T>(), converter<T>(std::move(callback), isCloneGameObj),
+    std::string path = RootedPath(name, isSDKForder);
+    if (!deliverable<T>(path, isCloneGameObj)) return;
+    loadLater(std::move(path), assetType<T>(), converter<T>(std::move(callback)),
               std::string(name) + "资源路径不存在 加载失败");
   }
   template <class T>
   void LoadAsyncByPath(std::string_view path, Callback<T> callback, bool isCloneGameObj = true) {
-    loadLater(std::string(path), assetType<T>(), converter<T>(std::move(callback), isCloneGameObj),
-              "资源路径不存在 加载失败");
+    if (!deliverable<T>(path, isCloneGameObj)) return;
+    loadLater(std::string(path), assetType<T>(), converter<T>(std::move(callback)), "资源路径不存在 加载失败");
   }
 
  private:
@@ -78,22 +83,33 @@ class TesmerSDK_ResMgr : public TesmerSDK_BaseManager<TesmerSDK_ResMgr> {
       return typeid(T);
     }
   }
+  // A node template is only ever handed out as a copy.
   template <class T>
-  static Loaded<T> deliver(const std::shared_ptr<eng::Asset>& asset, bool isCloneGameObj) {
+  static bool deliverable(std::string_view path, bool isCloneGameObj) {
     if constexpr (std::is_same_v<T, eng::Node>) {
-      return deliverNode(asset, isCloneGameObj);
+      return isCloneGameObj || refuseTemplateNode(path);
+    } else {
+      return true;
+    }
+  }
+  template <class T>
+  static Loaded<T> deliver(const std::shared_ptr<eng::Asset>& asset) {
+    if constexpr (std::is_same_v<T, eng::Node>) {
+      return copyNode(asset);
     } else {
       return std::dynamic_pointer_cast<T>(asset);
     }
   }
   template <class T>
-  static AssetCallback converter(Callback<T> callback, bool isCloneGameObj) {
-    return [callback = std::move(callback), isCloneGameObj](const std::shared_ptr<eng::Asset>& asset) {
-      if (callback) callback(deliver<T>(asset, isCloneGameObj));
+  static AssetCallback converter(Callback<T> callback) {
+    return [callback = std::move(callback)](const std::shared_ptr<eng::Asset>& asset) {
+      if (callback) callback(deliver<T>(asset));
     };
   }
 
-  static eng::Node* deliverNode(const std::shared_ptr<eng::Asset>& asset, bool isCloneGameObj);
+  // Logs why there is no node and returns false.
+  static bool refuseTemplateNode(std::string_view path);
+  static eng::Node* copyNode(const std::shared_ptr<eng::Asset>& asset);
   static std::shared_ptr<eng::Asset> loadAsset(std::string_view path, const std::type_info& type);
   static std::vector<std::shared_ptr<eng::Asset>> loadAllAssets(std::string_view path, const std::type_info& type);
   static void loadLater(std::string path, const std::type_info& type, AssetCallback deliver, std::string missing);

@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,6 +73,32 @@ TEST(Player, PlaysOnWithoutASoundDevice) {
   auto run = runPlayer("--headless --frames 10", "SDL_AUDIODRIVER=no-such-driver");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("no audio device"), std::string::npos) << run.output;
+}
+
+TEST(Player, RefusesAnUnknownOrBrokenFirstScene) {
+  std::filesystem::path tree = ownPath("pondro-scenes");
+  std::filesystem::remove_all(tree);
+  for (const auto& [file, json] : {
+           std::pair{"G1_Pondro/scenes/Home.json", R"({"children": [{"name": "Canvas"}]})"},
+           std::pair{"TesmerSDK/scenes/Try.json", R"({"children": [{"components": [{"$type": "Nowhere"}]}]})"},
+       }) {
+    std::filesystem::create_directories((tree / file).parent_path());
+    std::ofstream(tree / file) << json;
+  }
+  std::string assets = "PONDRO_ASSETS=" + tree.string();
+
+  auto unknown = runPlayer("--headless --frames 1 --scene Away", assets);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.output, "pondro: no scene 'Away'; scenes: Demo, Home, Try\n");
+  auto broken = runPlayer("--headless --frames 1 --scene Try", assets);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.output.find("pondro: scene 'Try' could not be loaded: template TesmerSDK/scenes/Try: Node/Node: "
+                               "unknown component 'Nowhere'\n"),
+            std::string::npos)
+      << broken.output;
+  auto home = runPlayer("--headless --frames 1 --scene Home", assets);
+  EXPECT_EQ(home.status, 0) << home.output;
+  std::filesystem::remove_all(tree);
 }
 
 // The demo scene at 720 × 1560, as pondro --headless --screenshot writes it.

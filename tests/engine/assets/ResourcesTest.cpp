@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <zip.h>
+
+#include <stdexcept>
 
 #include "engine/assets/AssetSource.h"
 #include "engine/assets/Resources.h"
@@ -12,11 +15,16 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+
 // A 2 × 1 PNG: a red and a half-transparent blue pixel.
 const std::string kTinyPng(
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01"
-    "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
-    "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d"
+    "\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01"
+    "\x08\x06\x00\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00"
+    "\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
+    "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00"
+    "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     71);
 
 class ResourcesTest : public WorldTest {
@@ -36,6 +44,10 @@ TEST_F(ResourcesTest, FindsAssetsByPathWithoutExtensionInEachRootInTurn) {
   EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/only")->text(), R"({"a": 1})");
   EXPECT_EQ(resources().load<eng::TextAsset>("Game/text/none"), nullptr);
   EXPECT_EQ(resources().load<eng::Template>("Game/text/hello"), nullptr) << "a text is not a template";
+  auto missing = resources().tryLoad("Game/text/none", typeid(eng::TextAsset));
+  EXPECT_EQ(missing.asset, nullptr);
+  EXPECT_EQ(missing.problem, "") << "nothing there is no problem of the file";
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
@@ -49,8 +61,28 @@ TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
             (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(sprite->pixels()[6], 255);
   EXPECT_EQ(sprite->pixels()[7], 128);
-  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/bad"), nullptr);
+  auto bad = resources().tryLoad("Game/res/bad", typeid(eng::Sprite));
+  EXPECT_EQ(bad.asset, nullptr);
+  EXPECT_EQ(bad.problem, "Game/res/bad.png could not be loaded");
   EXPECT_TRUE(log.contains("sprite Game/res/bad: not a picture", eng::LogLevel::Error));
+}
+
+// An asset whose loader fails by throwing.
+class Fragile : public eng::Asset {
+  using Asset::Asset;
+};
+
+TEST_F(ResourcesTest, ALoaderThatThrowsGivesItsReasonInsteadOfACrash) {
+  eng::Resources::addLoader<Fragile>(
+      {".fragile"}, [](eng::Resources&, const std::string& path, std::vector<uint8_t>) -> std::shared_ptr<eng::Asset> {
+        throw std::runtime_error("fragile " + path + ": broke");
+      });
+  first.write("Game/glass.fragile", "");
+  auto broken = resources().tryLoad("Game/glass", typeid(Fragile));
+  EXPECT_EQ(broken.asset, nullptr);
+  EXPECT_EQ(broken.problem, "fragile Game/glass: broke");
+  EXPECT_TRUE(log.contains("fragile Game/glass: broke", eng::LogLevel::Error));
+  EXPECT_EQ(resources().load<Fragile>("Game/glass"), nullptr);
 }
 
 TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
@@ -72,9 +104,24 @@ TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
   EXPECT_EQ(missing->asset(), nullptr);
 }
 
-TEST_F(ResourcesTest, ScenesComeFromTemplates) {
+TEST_F(ResourcesTest, ScenesComeFromTemplatesAndSayWhyTheyCannot) {
   first.write("Game/scenes/Home.json", R"({"name": "Home", "children": [{"name": "Canvas"}, {"name": "Camera"}]})");
+  first.write("Game/scenes/readme.txt", "not a scene");
+  second.write("Sdk/scenes/Try.json", R"({"children": [{"name": "Canvas", "components": [{"$type": "Nowhere"}]}]})");
+  first.write("Game/scenes/Try.json", R"({"name": "Try"})");
   world.scenes().addSource(eng::sceneTemplates(resources(), {"Sdk/scenes", "Game/scenes"}));
+  EXPECT_THAT(world.scenes().sceneNames(), ElementsAre("Home", "Try"));
+
+  const std::string why = "template Sdk/scenes/Try: Node/Canvas: unknown component 'Nowhere'";
+  auto tried = world.scenes().check("Try");
+  EXPECT_EQ(tried.status, eng::SceneOutcome::Status::Broken) << "the first folder's broken scene is the scene";
+  EXPECT_EQ(tried.reason, why);
+  EXPECT_EQ(world.scenes().check("Away").status, eng::SceneOutcome::Status::NotFound);
+  world.scenes().loadScene("Try");
+  world.step(0.1f);
+  EXPECT_TRUE(log.contains("scene 'Try' could not be loaded: " + why, eng::LogLevel::Error));
+  EXPECT_EQ(world.scenes().activeScene().name(), "Untitled");
+
   world.scenes().loadScene("Home");
   world.step(0.1f);
   EXPECT_EQ(world.scenes().activeScene().name(), "Home");
@@ -101,7 +148,7 @@ TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
   EXPECT_EQ(all[0]->text(), "A");
   EXPECT_EQ(all[1]->text(), "B");
   ASSERT_TRUE(bundle.load<eng::Template>("panel"));
-  EXPECT_EQ(bundle.load<eng::Template>("panel")->prototype().name(), "panel");
+  EXPECT_EQ(bundle.load<eng::Template>("panel")->instantiate()->name(), "panel");
   EXPECT_EQ(bundle.load<eng::TextAsset>("missing"), nullptr);
   EXPECT_EQ(eng::openZipSource(first.path() / "no-such.zip"), nullptr);
 }

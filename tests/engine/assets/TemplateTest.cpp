@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace {
 
 using eng::Node;
 using eng::Weak;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 enum class Mood { Calm, Angry };
 
@@ -69,17 +73,33 @@ class Panel : public eng::Component {
   void awake() override { ++awakeCount; }
 };
 
+// Cannot work without its title, and has fields of the names a template gives its own keys.
+class Dialog : public eng::Component {
+ public:
+  Weak<Label> title;
+  Weak<Node> frame;
+  int type = 0;
+  bool enabled = false;
+  void bind(eng::Fields& fields) override {
+    fields.ref("title", title, eng::Required);
+    fields.ref("frame", frame, eng::Required);
+    fields.value("type", type);
+    fields.value("enabled", enabled);
+  }
+};
+
 class TemplateTest : public WorldTest {
  protected:
   void SetUp() override {
     eng::ComponentTypes::add<Panel>("Panel");
     eng::ComponentTypes::add<Label>("Label");
+    eng::ComponentTypes::add<Dialog>("Dialog");
     resources().setRoots({dir.path()});
     dir.write("Game/text/table.txt", "a table");
-    dir.write("Game/prefab/label.json", R"({"name": "label", "components": [{"type": "Label", "text": "nested"}]})");
+    dir.write("Game/prefab/label.json", R"({"name": "label", "components": [{"$type": "Label", "text": "nested"}]})");
     dir.write("Game/prefab/panel.json", R"({
       "name": "panel", "size": [300, 200], "pivot": [0.5, 1],
-      "components": [{"type": "Panel", "isWin": true, "level": 7, "speed": 1.25, "title": "胜利",
+      "components": [{"$type": "Panel", "isWin": true, "level": 7, "speed": 1.25, "title": "胜利",
         "offset": [3, 4], "tint": "#ff000080", "mood": 1, "bar": "@progress/bar", "label": "@title",
         "table": "Game/text/table", "awards": [{"id": "hint", "coin": 5}, {"id": "bomb"}],
         "icons": ["@icons/a", "@icons/b"]}],
@@ -90,6 +110,8 @@ class TemplateTest : public WorldTest {
       ]})");
   }
   eng::Resources& resources() { return world.service<eng::Resources>(); }
+  // A copy of the panel template in the world.
+  Node* panelCopy() { return resources().load<eng::Template>("Game/prefab/panel")->instantiate(nullptr); }
 
   TempDir dir;
 };
@@ -97,8 +119,8 @@ class TemplateTest : public WorldTest {
 TEST_F(TemplateTest, LoadsFieldsNodesAndNestedTemplates) {
   auto panelTemplate = resources().load<eng::Template>("Game/prefab/panel");
   ASSERT_TRUE(panelTemplate);
-  Node& root = panelTemplate->prototype();
-  auto* panel = root.getComponent<Panel>();
+  auto root = panelTemplate->instantiate();
+  auto* panel = root->getComponent<Panel>();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->isWin);
   EXPECT_EQ(panel->level, 7);
@@ -107,25 +129,22 @@ TEST_F(TemplateTest, LoadsFieldsNodesAndNestedTemplates) {
   EXPECT_EQ(panel->offset, (eng::Vec2{3, 4}));
   EXPECT_EQ(panel->tint, (eng::Color{1, 0, 0, 128.0f / 255}));
   EXPECT_EQ(panel->mood, Mood::Angry);
-  EXPECT_EQ(panel->bar.get(), root.find("progress/bar"));
-  EXPECT_EQ(panel->label.get(), root.find("title")->getComponent<Label>());
   ASSERT_TRUE(panel->table);
   EXPECT_EQ(panel->table->text(), "a table");
   ASSERT_EQ(panel->awards.size(), 2u);
   EXPECT_EQ(panel->awards[0].id, "hint");
   EXPECT_EQ(panel->awards[0].coin, 5);
   EXPECT_EQ(panel->awards[1].coin, 0) << "an absent field keeps its default";
-  ASSERT_EQ(panel->icons.size(), 2u);
-  EXPECT_EQ(panel->icons[1].get(), root.find("icons/b"));
 
-  EXPECT_EQ(root.rect().sizeDelta, (eng::Vec2{300, 200}));
-  EXPECT_EQ(root.rect().pivot, (eng::Vec2{0.5f, 1}));
-  Node* bar = root.find("progress/bar");
+  EXPECT_EQ(root->rect().sizeDelta, (eng::Vec2{300, 200}));
+  EXPECT_EQ(root->rect().pivot, (eng::Vec2{0.5f, 1}));
+  Node* bar = root->find("progress/bar");
+  ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->localPosition(), (eng::Vec3{10, 20, 0}));
   EXPECT_EQ(bar->localScale(), (eng::Vec3{2, 2, 2}));
   EXPECT_EQ(bar->localEulerAngles().z, 90);
-  EXPECT_EQ(root.find("icons/b")->rect().anchorMax, (eng::Vec2{1, 1}));
-  Node* title = root.find("title");
+  EXPECT_EQ(root->find("icons/b")->rect().anchorMax, (eng::Vec2{1, 1}));
+  Node* title = root->find("title");
   EXPECT_FALSE(title->activeSelf()) << "the nesting entry overrides the nested root";
   EXPECT_EQ(title->getComponent<Label>()->text, "nested");
   EXPECT_EQ(resources().load<eng::Template>("Game/prefab/panel"), panelTemplate) << "loaded once";
@@ -134,21 +153,23 @@ TEST_F(TemplateTest, LoadsFieldsNodesAndNestedTemplates) {
 TEST_F(TemplateTest, CopiesPointIntoThemselvesAndWakeWhenAttached) {
   auto panelTemplate = resources().load<eng::Template>("Game/prefab/panel");
   ASSERT_TRUE(panelTemplate);
+  auto detached = panelTemplate->instantiate();
   Node* first = panelTemplate->instantiate(nullptr);
   Node* second = panelTemplate->instantiate(nullptr);
   ASSERT_NE(first, second);
-  for (Node* copy : {first, second}) {
+  EXPECT_EQ(detached->getComponent<Panel>()->awakeCount, 0) << "a copy out of the world sleeps";
+  for (Node* copy : {detached.get(), first, second}) {
     auto* panel = copy->getComponent<Panel>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->awakeCount, 1);
+    EXPECT_EQ(panel->awakeCount, copy == detached.get() ? 0 : 1);
     EXPECT_EQ(panel->bar.get(), copy->find("progress/bar"));
     EXPECT_EQ(panel->label.get(), copy->find("title")->getComponent<Label>());
     EXPECT_EQ(panel->icons[0].get(), copy->find("icons/a"));
+    EXPECT_EQ(panel->icons[1].get(), copy->find("icons/b"));
     EXPECT_EQ(panel->awards[0].id, "hint");
-    EXPECT_EQ(panel->table, panelTemplate->prototype().getComponent<Panel>()->table) << "assets are shared";
+    EXPECT_EQ(panel->table, resources().load<eng::TextAsset>("Game/text/table")) << "assets are shared";
     EXPECT_FALSE(copy->find("title")->activeSelf());
   }
-  EXPECT_EQ(panelTemplate->prototype().getComponent<Panel>()->awakeCount, 0) << "the prototype never wakes";
 
   // A live node copies too; references out of the copied tree stay as they are.
   Node* outside = world.createNode("outside");
@@ -159,6 +180,37 @@ TEST_F(TemplateTest, CopiesPointIntoThemselvesAndWakeWhenAttached) {
   EXPECT_EQ(clone->parent(), outside);
   EXPECT_EQ(clone->getComponent<Panel>()->bar.get(), outside);
   EXPECT_EQ(clone->getComponent<Panel>()->level, 42);
+  EXPECT_EQ(panelTemplate->instantiate()->getComponent<Panel>()->level, 7) << "the template is untouched";
+}
+
+TEST_F(TemplateTest, ASnapshotKeepsTheNodeAsItWasWhenTaken) {
+  Node* live = panelCopy();
+  live->getComponent<Panel>()->level = 8;
+  auto snapshot = eng::Template::snapshot(*live);
+  live->getComponent<Panel>()->level = 9;
+  live->find("progress/bar")->setName("renamed");
+  auto copy = snapshot->instantiate();
+  EXPECT_EQ(copy->getComponent<Panel>()->level, 8);
+  ASSERT_NE(copy->find("progress/bar"), nullptr);
+  EXPECT_EQ(copy->getComponent<Panel>()->bar.get(), copy->find("progress/bar"));
+}
+
+TEST_F(TemplateTest, AComponentsOwnKeysCannotCollideWithItsFields) {
+  dir.write("Game/prefab/dialog.json", R"({"name": "dialog",
+    "components": [{"$type": "Dialog", "$enabled": false, "type": 3, "enabled": true,
+                    "title": "@caption", "frame": "@"}],
+    "children": [{"name": "caption", "components": [{"$type": "Label"}]}]})");
+  auto dialogTemplate = resources().load<eng::Template>("Game/prefab/dialog");
+  ASSERT_TRUE(dialogTemplate);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+  Node* dialogNode = dialogTemplate->instantiate(nullptr);
+  auto* dialog = dialogNode->getComponent<Dialog>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->type, 3);
+  EXPECT_TRUE(dialog->enabled);
+  EXPECT_FALSE(dialog->eng::Component::enabled());
+  EXPECT_EQ(dialog->title.get(), dialogNode->find("caption")->getComponent<Label>()) << "required, given and copied";
+  EXPECT_EQ(dialog->frame.get(), dialogNode);
 }
 
 struct BrokenCase {
@@ -170,29 +222,48 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
   for (const auto& [json, problem] : {
            BrokenCase{R"({"name": "x", )", "bad JSON"},
            BrokenCase{R"([1, 2])", "top level must be an object"},
-           BrokenCase{R"({"components": [{"type": "Sprocket"}]})", "unknown component 'Sprocket'"},
-           BrokenCase{R"({"components": [{"type": "Panel", "bar": "@nowhere"}]})",
+           BrokenCase{R"({"components": [{"$type": "Sprocket"}]})", "unknown component 'Sprocket'"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "bar": "@nowhere"}]})",
                       "unresolved reference 'bar' to @nowhere"},
-           BrokenCase{R"({"components": [{"type": "Panel", "label": "@"}]})", "has no such component"},
-           BrokenCase{R"({"components": [{"type": "Panel", "level": "seven"}]})", "'level' must be a whole number"},
-           BrokenCase{R"({"components": [{"type": "Panel", "tint": "red"}]})", "'tint' must be"},
-           BrokenCase{R"({"children": [{"template": "Game/prefab/missing"}]})", "nested template Game/prefab/missing"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "label": "@"}]})", "has no such component"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "level": "seven"}]})", "'level' must be a whole number"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "tint": "red"}]})", "'tint' must be"},
+           BrokenCase{R"({"children": [{"template": "Game/prefab/missing"}]})",
+                      "nested template Game/prefab/missing could not be loaded: there is no such template"},
            BrokenCase{R"({"children": [{"template": "Game/prefab/broken"}]})", "it includes itself"},
+           BrokenCase{R"({"components": [{"type": "Label"}]})", "naming its class as \"$type\""},
+           BrokenCase{R"({"components": [{"$type": "Label", "$enabled": 0}]})", "'$enabled' must be true or false"},
+           BrokenCase{R"({"name": "dialog", "children": [{"name": "caption", "components": [{"$type": "Dialog",
+                          "frame": "@"}]}]})",
+                      "template Game/prefab/broken: dialog/caption: Dialog: required reference 'title' is missing"},
+           BrokenCase{R"({"components": [{"$type": "Dialog", "title": "@gone", "frame": "@"}]})",
+                      "unresolved reference 'title' to @gone"},
        }) {
     log.clear();
     dir.write("Game/prefab/broken.json", json);
     resources().setRoots({dir.path()});  // forgets what was loaded
-    EXPECT_EQ(resources().load<eng::Template>("Game/prefab/broken"), nullptr) << json;
-    EXPECT_TRUE(log.contains("template Game/prefab/broken")) << json;
-    EXPECT_TRUE(log.contains(problem, eng::LogLevel::Error)) << json << " should say " << problem;
+    auto loaded = resources().tryLoad("Game/prefab/broken", typeid(eng::Template));
+    EXPECT_EQ(loaded.asset, nullptr) << json;
+    EXPECT_THAT(loaded.problem, StartsWith("template Game/prefab/broken: ")) << json;
+    EXPECT_THAT(loaded.problem, HasSubstr(problem)) << json;
+    EXPECT_TRUE(log.contains(loaded.problem, eng::LogLevel::Error)) << json;
   }
 }
 
 TEST_F(TemplateTest, MisspeltFieldsAreWarnedAbout) {
-  dir.write("Game/prefab/typo.json", R"({"nmae": "x", "components": [{"type": "Label", "txet": "hi"}]})");
+  dir.write("Game/prefab/typo.json", R"({"name": "x", "nmae": "y", "components": [
+    {"$type": "Label", "txet": "hi", "$enable": false},
+    {"$type": "Panel", "table": "Game/text/none", "awards": [{"id": "hint", "coins": 2}]}]})");
   ASSERT_TRUE(resources().load<eng::Template>("Game/prefab/typo"));
-  EXPECT_TRUE(log.contains("unknown node field 'nmae'", eng::LogLevel::Warning));
-  EXPECT_TRUE(log.contains("Label has no field 'txet'", eng::LogLevel::Warning));
+  for (const char* warning : {
+           "template Game/prefab/typo: x: unknown node field 'nmae'",
+           "template Game/prefab/typo: x: Label has no field 'txet'",
+           "template Game/prefab/typo: x: Label has no field '$enable'",
+           "template Game/prefab/typo: x: Panel: 'table': no resource Game/text/none",
+           "template Game/prefab/typo: x: Panel: 'awards'[0] has no field 'coins'",
+       }) {
+    EXPECT_TRUE(log.contains(warning, eng::LogLevel::Warning)) << warning;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,9 @@
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "support/WorldFixture.h"
@@ -6,6 +12,7 @@ namespace {
 
 using eng::Node;
 using eng::Weak;
+using ::testing::ElementsAre;
 
 class Counter : public eng::Component {
  public:
@@ -73,27 +80,50 @@ TEST_F(SceneTest, AsyncLoadIsHeldAtNinetyPercentUntilAllowed) {
   EXPECT_NE(world.find("GameRoot"), nullptr);
 }
 
-TEST_F(SceneTest, UnknownSceneIsLoggedAndChangesNothing) {
+// Makes "FromSource" with a "Canvas" and says "Broken" is broken.
+class TestSource : public eng::SceneSource {
+ public:
+  eng::SceneOutcome fill(eng::Scene& scene) override {
+    if (scene.name() == "Broken") return eng::SceneOutcome::broken("it is broken");
+    if (scene.name() != "FromSource") return eng::SceneOutcome::notFound();
+    scene.root().createChild("Canvas");
+    return eng::SceneOutcome::made();
+  }
+  std::vector<std::string> sceneNames() const override { return {"FromSource", "Broken", "Home"}; }
+};
+
+TEST_F(SceneTest, ScenesThatCannotBeMadeAreLoggedWithTheReasonAndChangeNothing) {
+  world.scenes().addSource(std::make_unique<TestSource>());
   world.createNode("kept");
   world.scenes().loadScene("Nowhere");
+  world.scenes().loadScene("Broken");
   auto load = world.scenes().loadSceneAsync("Nowhere either");
   world.step(0.1f);
-  EXPECT_TRUE(log.contains("Scene 'Nowhere' couldn't be loaded", eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("scene 'Nowhere' could not be loaded: no scene of that name", eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("scene 'Broken' could not be loaded: it is broken", eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("scene 'Nowhere either' could not be loaded", eng::LogLevel::Error));
   EXPECT_TRUE(load->isDone());
   EXPECT_TRUE(load->failed());
   EXPECT_EQ(activeName(), "Untitled");
   EXPECT_NE(world.find("kept"), nullptr);
 }
 
-TEST_F(SceneTest, SourcesMakeScenesThatAreNotAdded) {
-  world.scenes().addSource([](const std::string& name, eng::Scene& scene) {
-    if (name != "FromTemplate") return false;
-    scene.root().createChild("Canvas");
-    return true;
-  });
-  world.scenes().loadScene("FromTemplate");
+TEST_F(SceneTest, SourcesMakeScenesThatAreNotAddedAndAllAreListedAndChecked) {
+  world.scenes().addSource(std::make_unique<TestSource>());
+  EXPECT_THAT(world.scenes().sceneNames(), ElementsAre("Broken", "FromSource", "Game", "Home"));
+  using Status = eng::SceneOutcome::Status;
+  EXPECT_EQ(world.scenes().check("Game").status, Status::Made);
+  EXPECT_EQ(world.scenes().check("FromSource").status, Status::Made);
+  EXPECT_EQ(world.scenes().check("Nowhere").status, Status::NotFound);
+  auto broken = world.scenes().check("Broken");
+  EXPECT_EQ(broken.status, Status::Broken);
+  EXPECT_EQ(broken.reason, "it is broken");
+  EXPECT_EQ(world.find("Canvas"), nullptr) << "a checked scene is dropped";
+  EXPECT_TRUE(log.lines().empty()) << "checking logs nothing";
+
+  world.scenes().loadScene("FromSource");
   world.step(0.1f);
-  EXPECT_EQ(activeName(), "FromTemplate");
+  EXPECT_EQ(activeName(), "FromSource");
   EXPECT_NE(world.find("Canvas"), nullptr);
 }
 

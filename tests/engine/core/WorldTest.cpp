@@ -110,7 +110,7 @@ TEST_F(WorldFrameTest, ResetLeavesNoStateBehind) {
   EXPECT_EQ(afterReset, eng::Random::value());
   world.scenes().loadScene("Level");
   world.step(0.1f);
-  EXPECT_TRUE(log.contains("Scene 'Level' couldn't be loaded")) << "added scenes are forgotten";
+  EXPECT_TRUE(log.contains("scene 'Level' could not be loaded: no scene of that name")) << "added scenes are forgotten";
 }
 
 }  // namespace

@@ -35,8 +35,10 @@ class TableFields : public eng::Fields {
   void value(std::string_view name, eng::Vec2&) override { visited.emplace(name); }
   void value(std::string_view name, eng::Vec3&) override { visited.emplace(name); }
   void value(std::string_view name, eng::Color&) override { visited.emplace(name); }
-  void node(std::string_view name, eng::Weak<eng::Node>&) override { visited.emplace(name); }
-  void component(std::string_view name, eng::Weak<eng::Component>&, ComponentCheck) override { visited.emplace(name); }
+  void node(std::string_view name, eng::Weak<eng::Node>&, eng::Requirement) override { visited.emplace(name); }
+  void component(std::string_view name, eng::Weak<eng::Component>&, ComponentCheck, eng::Requirement) override {
+    visited.emplace(name);
+  }
   void asset(std::string_view name, std::shared_ptr<eng::Asset>&, const std::type_info&) override {
     visited.emplace(name);
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Node.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_PoolData.h"
@@ -34,8 +35,7 @@ class PoolTest : public WorldTest {
 };
 
 TEST_F(PoolTest, ServesItsFreeNodesOldestFirstBeforeCopyingTheTemplate) {
-  eng::Node* gold = world.createNode("gold");
-  TesmerSDK_PoolData pool(gold);
+  TesmerSDK_PoolData pool(TesmerSDK_ResMgr::GetInstance()->Load<eng::Template>("prefab/other/gold"), "gold");
   pool.Create(15);
   ASSERT_EQ(pool.poolList.size(), 15u);
   std::vector<eng::Node*> made;
@@ -45,8 +45,9 @@ TEST_F(PoolTest, ServesItsFreeNodesOldestFirstBeforeCopyingTheTemplate) {
   eng::Node* extra = pool.GetObj();
   ASSERT_NE(extra, nullptr);
   EXPECT_EQ(std::set<eng::Node*>(made.begin(), made.end()).count(extra), 0u) << "a new copy";
-  EXPECT_NE(extra, gold);
   EXPECT_EQ(extra->name(), "gold");
+  EXPECT_NE(extra->find("shine"), nullptr);
+  EXPECT_EQ(extra->scene(), &world.scenes().activeScene());
 }
 
 TEST_F(PoolTest, GivesBackPushedNodesInTheOrderTheyCameSkippingDestroyedOnes) {
@@ -63,62 +64,89 @@ TEST_F(PoolTest, GivesBackPushedNodesInTheOrderTheyCameSkippingDestroyedOnes) {
   EXPECT_TRUE(a->activeSelf());
 
   b->destroy();
-  world.step(0.1f);
-  EXPECT_EQ(pool.GetObj(), c) << "the destroyed free node is skipped";
-  EXPECT_EQ(pool.GetObj()->name(), "gold") << "then a copy of the template";
-
   gold->destroy();
   world.step(0.1f);
-  EXPECT_EQ(pool.GetObj(), nullptr) << "no free node and no template";
-  EXPECT_TRUE(log.contains("template node no longer exists", eng::LogLevel::Warning));
+  EXPECT_EQ(pool.GetObj(), c) << "the destroyed free node is skipped";
+  eng::Node* copy = pool.GetObj();
+  ASSERT_NE(copy, nullptr) << "the pool copies its snapshot of the node it was made from, which is gone";
+  EXPECT_EQ(copy->name(), "gold");
+
+  TesmerSDK_PoolData empty(nullptr);
+  EXPECT_EQ(empty.GetObj(), nullptr);
+  EXPECT_TRUE(log.contains("pool: made without a template node", eng::LogLevel::Warning));
 }
 
-TEST_F(PoolTest, TheFirstNodeLoadedForANameIsAlsoItsTemplate) {
+TEST_F(PoolTest, TheFirstNodeForANameIsTheCallersAndChangingItChangesNoLaterCopy) {
   eng::Node* first = pools().GetObj("prefab/other/gold");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->name(), "gold");
   EXPECT_NE(first->find("shine"), nullptr);
+  EXPECT_TRUE(first->activeSelf());
+  first->find("shine")->setName("dull");
+  first->setLocalScale({3, 3, 3});
+  first->createChild("extra");
+
   eng::Node* second = pools().GetObj("prefab/other/gold");
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  EXPECT_EQ(second->name(), "gold") << "copied from the renamed first node";
-  EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(second->name(), "gold");
+  EXPECT_NE(second->find("shine"), nullptr) << "copied from the template, not from the first node";
+  EXPECT_EQ(second->find("extra"), nullptr);
+  EXPECT_EQ(second->localScale(), (eng::Vec3{1, 1, 1}));
 
   pools().PushObj("prefab/other/gold", second);
   EXPECT_FALSE(second->activeSelf());
   EXPECT_NE(world.find("Pool"), nullptr);
   EXPECT_EQ(second->parent(), nullptr) << "pooled nodes stay where they are";
   EXPECT_EQ(pools().GetObj("prefab/other/gold"), second);
+  EXPECT_EQ(pools().GetObj("prefab/none"), nullptr);
+}
 
+TEST_F(PoolTest, TheFirstNodePushedForANameIsSnapshotWhenItsPoolIsMade) {
   eng::Node* stray = world.createNode("stray");
+  stray->createChild("tail");
   pools().PushObj("effects/stray", stray);
-  EXPECT_TRUE(stray->activeSelf()) << "the first node pushed for a name becomes its template, still in use";
+  EXPECT_TRUE(stray->activeSelf()) << "still in use";
+  stray->setName("changed");
+  stray->find("tail")->destroy();
+  world.step(0.1f);
+
   eng::Node* copy = pools().GetObj("effects/stray");
+  ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, stray);
   EXPECT_EQ(copy->name(), "stray");
-  EXPECT_EQ(pools().GetObj("prefab/none"), nullptr);
+  EXPECT_NE(copy->find("tail"), nullptr);
+  pools().PushObj("effects/stray", stray);
+  EXPECT_FALSE(stray->activeSelf()) << "pushed a second time, it is a free node";
+  EXPECT_EQ(pools().GetObj("effects/stray"), stray);
 }
 
 TEST_F(PoolTest, TheCallbackFormLoadsALaterFrameOrAnswersAtOnce) {
   std::vector<eng::Node*> got;
   pools().GetObj("prefab/other/gold", [&](eng::Node* node) { got.push_back(node); });
+  pools().GetObj("prefab/other/gold", [&](eng::Node* node) { got.push_back(node); });
   EXPECT_TRUE(got.empty());
   stepFrames(2);
-  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got.size(), 2u) << "two loads at once share one pool";
   EXPECT_EQ(got[0]->name(), "gold");
-  pools().GetObj("prefab/other/gold", [&](eng::Node* node) { got.push_back(node); });
-  ASSERT_EQ(got.size(), 2u) << "an existing pool answers at once";
   EXPECT_NE(got[1], got[0]);
+  EXPECT_EQ(pools().poolDic.size(), 1u);
+  pools().GetObj("prefab/other/gold", [&](eng::Node* node) { got.push_back(node); });
+  ASSERT_EQ(got.size(), 3u) << "an existing pool answers at once";
+  EXPECT_EQ(got[2]->name(), "gold");
 }
 
-TEST_F(PoolTest, APoolLostWithItsSceneStartsAgainFromTheResources) {
+TEST_F(PoolTest, APoolOutlivesItsSceneAndCopiesIntoTheNextOne) {
   eng::Weak<eng::Node> first = pools().GetObj("prefab/other/gold");
-  pools().PushObj("prefab/other/gold", pools().GetObj("prefab/other/gold"));
+  eng::Weak<eng::Node> freed = pools().GetObj("prefab/other/gold");
+  pools().PushObj("prefab/other/gold", freed.get());
   switchScene();
-  EXPECT_FALSE(first) << "the template went with the scene, and so did the free node";
+  EXPECT_FALSE(first) << "the nodes went with the scene";
+  EXPECT_FALSE(freed);
   eng::Node* again = pools().GetObj("prefab/other/gold");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->name(), "gold");
+  EXPECT_NE(again->find("shine"), nullptr);
   EXPECT_EQ(again->scene(), &world.scenes().activeScene());
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Node.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
@@ -56,7 +57,7 @@ TEST_F(ResMgrTest, NamesAreLoadedUnderTheGameOrTheSdkFolder) {
   EXPECT_EQ(text(all[1]), "中文");
 }
 
-TEST_F(ResMgrTest, NodeTemplatesComeAsNewNodesOrAsTheTemplateItself) {
+TEST_F(ResMgrTest, NodeTemplatesComeAsNewNodesAndTheTemplateItselfAsItsAsset) {
   eng::Node* first = res().Load<eng::Node>("prefab/panel");
   eng::Node* second = res().LoadByPath<eng::Node>("G1_Pondro/prefab/panel");
   ASSERT_NE(first, nullptr);
@@ -66,28 +67,45 @@ TEST_F(ResMgrTest, NodeTemplatesComeAsNewNodesOrAsTheTemplateItself) {
   EXPECT_NE(first->find("title"), nullptr);
   EXPECT_EQ(first->scene(), &world.scenes().activeScene());
 
-  eng::Node* prototype = res().Load<eng::Node>("prefab/panel", false);
-  ASSERT_NE(prototype, nullptr);
-  EXPECT_EQ(res().Load<eng::Node>("prefab/panel", false), prototype);
-  EXPECT_EQ(prototype->scene(), nullptr) << "the template never enters the world";
+  first->find("title")->destroy();
+  first->setName("changed");
+  world.step(0.1f);
+  eng::Node* third = res().Load<eng::Node>("prefab/panel");
+  EXPECT_EQ(third->name(), "panel") << "a copy changes no later copy";
+  EXPECT_NE(third->find("title"), nullptr);
+
+  auto itself = res().Load<eng::Template>("prefab/panel");
+  ASSERT_TRUE(itself);
+  EXPECT_EQ(res().Load<eng::Template>("prefab/panel", false), itself) << "the template itself, the same each time";
   EXPECT_EQ(res().Load<eng::Node>("prefab/none"), nullptr);
+  EXPECT_TRUE(log.lines().empty());
+
+  EXPECT_EQ(res().Load<eng::Node>("prefab/panel", false), nullptr) << "no node but copies";
+  EXPECT_TRUE(
+      log.contains("G1_Pondro/prefab/panel: a node template is handed out as a new copy only; load "
+                   "eng::Template for the template itself",
+                   eng::LogLevel::Warning));
 }
 
 TEST_F(ResMgrTest, AsyncLoadsDeliverInALaterFrame) {
   std::vector<std::string> texts;
   std::vector<eng::Node*> nodes;
+  std::vector<std::shared_ptr<eng::Template>> templates;
   res().LoadAsync<eng::TextAsset>(
       "audio/click", [&](auto asset) { texts.push_back(text(asset)); }, true, true);
   res().LoadAsyncByPath<eng::TextAsset>("G1_Pondro/audio/click", [&](auto asset) { texts.push_back(text(asset)); });
   res().LoadAsync<eng::Node>("prefab/panel", [&](eng::Node* node) { nodes.push_back(node); });
   res().LoadAsync<eng::Node>(
       "prefab/panel", [&](eng::Node* node) { nodes.push_back(node); }, false);
+  res().LoadAsync<eng::Template>("prefab/panel", [&](auto asset) { templates.push_back(asset); });
   EXPECT_TRUE(texts.empty());
   stepFrames(2);
   EXPECT_THAT(texts, ElementsAre("sdk click", "game click"));
-  ASSERT_EQ(nodes.size(), 2u);
+  ASSERT_EQ(nodes.size(), 1u) << "a node that would be the template itself is not delivered";
   EXPECT_EQ(nodes[0]->scene(), &world.scenes().activeScene()) << "a copy";
-  EXPECT_EQ(nodes[1]->scene(), nullptr) << "the template";
+  EXPECT_TRUE(log.contains("a node template is handed out as a new copy only", eng::LogLevel::Warning));
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_EQ(templates[0], res().Load<eng::Template>("prefab/panel"));
 }
 
 TEST_F(ResMgrTest, AnAsyncLoadThatFindsNothingWarnsAndNeverCallsBack) {
