@@ -2,6 +2,8 @@
 // them: with every engine component and the art the build generates.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,18 +13,30 @@
 #include "engine/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/assets/TextAsset.h"
 #include "support/WorldFixture.h"
 
 namespace {
 
 const std::filesystem::path kSourceAssets = SOURCE_ASSETS;
 
-// The resource paths of the tree's .json files ("G1_Pondro/prefab/other/closeButton"), sorted.
-std::vector<std::string> jsonFilesOfTheTree() {
+// Node templates live in the folders "prefab" and "scenes" of an owner's tree; every other
+// .json file is a table of data.
+bool isTemplateFolder(const std::filesystem::path& relative) {
+  for (const auto& part : relative.parent_path()) {
+    if (part == "prefab" || part == "scenes") return true;
+  }
+  return false;
+}
+
+// The resource paths of the tree's .json files of one kind ("G1_Pondro/prefab/other/closeButton"),
+// sorted.
+std::vector<std::string> jsonFilesOfTheTree(bool templates) {
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(kSourceAssets)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    paths.push_back(entry.path().lexically_relative(kSourceAssets).replace_extension().generic_string());
+    auto relative = entry.path().lexically_relative(kSourceAssets);
+    if (isTemplateFolder(relative) == templates) paths.push_back(relative.replace_extension().generic_string());
   }
   std::sort(paths.begin(), paths.end());
   return paths;
@@ -57,13 +71,21 @@ class AssetTreeTest : public WorldTest {
   }
 };
 
-TEST_F(AssetTreeTest, EveryJsonFileOfTheTreeIsATemplateThatLoadsCleanly) {
-  auto paths = jsonFilesOfTheTree();
+TEST_F(AssetTreeTest, EveryTemplateOfTheTreeLoadsCleanly) {
+  auto paths = jsonFilesOfTheTree(true);
   ASSERT_FALSE(paths.empty()) << "no .json file found under " << kSourceAssets;
   for (const auto& path : paths) {
     auto loaded = world.service<eng::Resources>().tryLoad(path, typeid(eng::Template));
     EXPECT_TRUE(loaded.asset) << path << " does not load: " << loaded.problem;
     failOnLogLines(path);
+  }
+}
+
+TEST_F(AssetTreeTest, EveryTableOfDataIsValidJson) {
+  for (const auto& path : jsonFilesOfTheTree(false)) {
+    auto text = world.service<eng::Resources>().load<eng::TextAsset>(path);
+    ASSERT_TRUE(text) << path << " cannot be read";
+    EXPECT_TRUE(nlohmann::json::accept(text->text())) << path << " is not valid JSON";
   }
 }
 
