@@ -9,6 +9,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace eng {
 
@@ -22,6 +23,8 @@ void registerUiComponents() {
   ComponentTypes::add<InputField>("InputField");
   ComponentTypes::add<ScrollRect>("ScrollRect");
   ComponentTypes::add<Mask>("Mask");
+  ComponentTypes::add<Toggle>("Toggle");
+  ComponentTypes::add<ToggleGroup>("ToggleGroup");
 }
 
 }  // namespace eng
