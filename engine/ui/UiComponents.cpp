@@ -8,6 +8,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -25,6 +26,7 @@ void registerUiComponents() {
   ComponentTypes::add<Mask>("Mask");
   ComponentTypes::add<Toggle>("Toggle");
   ComponentTypes::add<ToggleGroup>("ToggleGroup");
+  ComponentTypes::add<Slider>("Slider");
 }
 
 }  // namespace eng
