@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutPass.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -128,6 +129,7 @@ class Renderer::Backend {
   }
 
   void render() {
+    LayoutPass::current().settleFrame();
     ++frameNumber_;
     SDL_Color background = toSdl({options_.backgroundGray, options_.backgroundGray, options_.backgroundGray, 1});
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);

@@ -7,23 +7,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace eng {
 
 class Font;
 
-// Where the block of lines sits in the rect, and how each line is aligned within it.
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 // Wrap breaks lines at the rect's width; Overflow lets them run past it.
 enum class HorizontalWrap { Wrap, Overflow };
 // Truncate drops the lines that do not fit the rect's height; Overflow keeps them.
@@ -53,6 +42,7 @@ class Text : public Graphic {
   void setFont(std::shared_ptr<Font> font) { font_ = std::move(font); }
   int fontSize() const { return fontSize_; }
   void setFontSize(int size);  // at least 1
+  // Where the block of lines sits in the rect, and how each line is aligned within it.
   TextAnchor alignment() const { return alignment_; }
   void setAlignment(TextAnchor alignment) { alignment_ = alignment; }
   HorizontalWrap horizontalOverflow() const { return horizontalOverflow_; }

@@ -4,8 +4,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -27,6 +29,10 @@ void registerUiComponents() {
   ComponentTypes::add<Toggle>("Toggle");
   ComponentTypes::add<ToggleGroup>("ToggleGroup");
   ComponentTypes::add<Slider>("Slider");
+  ComponentTypes::add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  ComponentTypes::add<VerticalLayoutGroup>("VerticalLayoutGroup");
+  ComponentTypes::add<GridLayoutGroup>("GridLayoutGroup");
+  ComponentTypes::add<ContentSizeFitter>("ContentSizeFitter");
 }
 
 }  // namespace eng
