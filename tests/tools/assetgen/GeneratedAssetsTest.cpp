@@ -146,8 +146,10 @@ TEST(GeneratedTiles, FortyFourTilePicturesThatTellApart) {
 
 TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
   for (const char* name :
-       {"panel", "btn_green", "btn_orange", "btn_blue", "bar_frame", "bar_fill", "star", "coin", "prop_hint",
-        "prop_upset", "prop_bomb", "lock", "tick", "close", "clock", "gift", "wheel", "wheel_pointer", "tile_select"}) {
+       {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",   "bar_fill",  "star",
+        "coin",         "prop_hint",   "prop_upset",    "prop_bomb",     "lock",        "tick",      "close",
+        "clock",        "gift",        "wheel",         "wheel_pointer", "tile_select", "switch_on", "switch_off",
+        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark"}) {
     const auto sprite = loadPicture(kTree / "G1_Pondro/res/ui" / (std::string(name) + ".png"));
     ASSERT_TRUE(sprite) << name << ": " << IMG_GetError();
     size_t solid = 0, clear = 0;
