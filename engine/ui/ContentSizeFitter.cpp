@@ -12,7 +12,7 @@ void ContentSizeFitter::layOutSelf(int axis) {
   RectData& rect = own.rect();
   Vec2 parentSize = own.parent() ? own.parent()->layoutRect().size : Vec2{};
   float anchorSpan = along(rect.anchorMax, axis) - along(rect.anchorMin, axis);
-  along(rect.sizeDelta, axis) = preferredSize(own, axis) - along(parentSize, axis) * anchorSpan;
+  along(rect.sizeDelta, axis) = preferredSizeOf(own, axis) - along(parentSize, axis) * anchorSpan;
 }
 
 void ContentSizeFitter::bind(Fields& fields) {

@@ -58,7 +58,7 @@ std::vector<float> HorizontalOrVerticalLayoutGroup::childSizes(const std::vector
   std::vector<float> sizes;
   sizes.reserve(children.size());
   for (Node* child : children) {
-    sizes.push_back(controlSize_[axis] ? eng::preferredSize(*child, axis) : along(child->layoutRect().size, axis));
+    sizes.push_back(controlSize_[axis] ? preferredSizeOf(*child, axis) : along(child->layoutRect().size, axis));
   }
   return sizes;
 }

@@ -57,11 +57,12 @@ class LayoutGroup : public LayoutComponent {
 };
 
 // Children in a row (horizontal) or a column (vertical, from the top), `spacing` apart.
-//   childControlWidth / Height   size the children to their preferred size on that axis
-//                                (preferredSize() in LayoutPass.h); otherwise they keep theirs;
-//   childForceExpandWidth / Height  with the control flag of the same axis: along the row or
-//                                column, the children share the free room; across it, each
-//                                fills the room.
+//   childControlWidth / Height       size the children to their preferred size on that axis
+//                                    (preferredSizeOf() in LayoutPass.h); otherwise they keep
+//                                    their own size;
+//   childForceExpandWidth / Height   with the control flag of the same axis: along the row or
+//                                    column, the children share the free room; across it, each
+//                                    fills the room.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
   float spacing() const { return spacing_; }

@@ -43,7 +43,7 @@ void LayoutPass::settleFrame() {
 
 void layoutNow() { LayoutPass::current().run(); }
 
-float preferredSize(const Node& node, int axis) {
+float preferredSizeOf(const Node& node, int axis) {
   for (const auto& component : node.components()) {
     auto* group = dynamic_cast<const LayoutGroup*>(component.get());
     if (group && group->enabled()) return group->preferredSize(axis);

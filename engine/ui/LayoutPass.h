@@ -58,6 +58,6 @@ void layoutNow();
 // The size that a layout gives `node` along `axis` when it sizes the node to its content: the
 // preferred size of an enabled layout group on it, else the preferred width or height of an
 // enabled label, else the rect's own size.
-float preferredSize(const Node& node, int axis);
+float preferredSizeOf(const Node& node, int axis);
 
 }  // namespace eng
