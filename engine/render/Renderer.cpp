@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutPass.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -128,6 +129,7 @@ class Renderer::Backend {
   }
 
   void render() {
+    LayoutPass::current().settleFrame();
     ++frameNumber_;
     SDL_Color background = toSdl({options_.backgroundGray, options_.backgroundGray, options_.backgroundGray, 1});
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
@@ -271,12 +273,7 @@ class Renderer::Backend {
     if (!node.activeInHierarchy()) return;
     SDL_Rect outer = clip_;
     const Mask* mask = node.getComponent<Mask>();
-    if (mask && mask->enabled()) {
-      Rect box = mask->screenClipRect();
-      SDL_Rect maskRect{static_cast<int>(std::floor(box.min.x)), static_cast<int>(std::floor(height_ - box.max().y)),
-                        static_cast<int>(std::ceil(box.size.x)), static_cast<int>(std::ceil(box.size.y))};
-      clip_ = intersect(clip_, maskRect);
-    }
+    if (mask && mask->enabled()) clip_ = intersect(clip_, pixelBox(mask->screenClipRect()));
     if (clip_.w > 0 && clip_.h > 0) {
       SDL_RenderSetClipRect(renderer_, &clip_);
       bool drawOwnGraphics = !mask || !mask->enabled() || mask->showMaskGraphic();
@@ -297,6 +294,36 @@ class Renderer::Backend {
       }
     }
   }
+
+  // A screen box as the picture's pixels, rows from the top.
+  SDL_Rect pixelBox(const Rect& box) const {
+    return {static_cast<int>(std::floor(box.min.x)), static_cast<int>(std::floor(height_ - box.max().y)),
+            static_cast<int>(std::ceil(box.size.x)), static_cast<int>(std::ceil(box.size.y))};
+  }
+
+  // Narrows the clip to a screen box for as long as it lives (no box: no change).
+  class ClipScope {
+   public:
+    ClipScope(Backend& backend, std::optional<Rect> box)
+        : backend_(backend), outer_(backend.clip_), narrowed_(box.has_value()) {
+      if (!narrowed_) return;
+      backend_.clip_ = intersect(outer_, backend_.pixelBox(*box));
+      SDL_RenderSetClipRect(backend_.renderer_, &backend_.clip_);
+    }
+    ~ClipScope() {
+      if (!narrowed_) return;
+      backend_.clip_ = outer_;
+      SDL_RenderSetClipRect(backend_.renderer_, &backend_.clip_);
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+    bool empty() const { return backend_.clip_.w <= 0 || backend_.clip_.h <= 0; }
+
+   private:
+    Backend& backend_;
+    SDL_Rect outer_;
+    bool narrowed_;
+  };
 
   SDL_FPoint toScreen(const Affine2& toWorld, Vec2 local) const {
     Vec2 world = toWorld.apply(local);
@@ -332,8 +359,10 @@ class Renderer::Backend {
     // Glyphs are rasterised at the size they take on screen, so that scaled labels stay sharp.
     float scale = std::hypot(toWorld.a, toWorld.b);
     if (scale <= 0) return;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)));
+    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.effectiveFontSize()) * scale)));
     float ascent = static_cast<float>(font->ascent(pixelSize)) / scale;
+    ClipScope clipToRect(*this, text.clip() ? std::optional<Rect>(layout.screenBounds()) : std::nullopt);
+    if (clipToRect.empty()) return;
     for (const TextLine& line : text.layoutLines()) {
       const TextTexture* glyphs = textTexture(*font, pixelSize, line.text);
       if (!glyphs) continue;
@@ -361,9 +390,10 @@ class Renderer::Backend {
     auto characters = splitUtf8(field.text());
     size_t caret = std::min(static_cast<size_t>(std::max(field.caretPosition(), 0)), characters.size());
     size_t bytesBefore = caret < characters.size() ? characters[caret].begin : field.text().size();
-    float x = line->left + static_cast<float>(font->textWidth(field.text().substr(0, bytesBefore), text->fontSize()));
+    int size = text->effectiveFontSize();
+    float x = line->left + static_cast<float>(font->textWidth(field.text().substr(0, bytesBefore), size));
     float top = line->top;
-    float bottom = top - static_cast<float>(font->lineHeight(text->fontSize()));
+    float bottom = top - static_cast<float>(font->lineHeight(size));
     constexpr float kCaretWidth = 2;
     Affine2 toWorld = RectTransform(*text->node()).localToWorldMatrix();
     SDL_Color color = toSdl(text->drawColor());

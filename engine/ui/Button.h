@@ -6,7 +6,8 @@
 
 namespace eng {
 
-// Calls its onClick listeners when a press on it is released over it, while it is interactable.
+// Calls its onClick listeners when a press on it is released over it, while it is interactable;
+// shows its pressed and disabled looks as every Selectable does.
 class Button : public Selectable, public ClickHandler {
  public:
   UiEvent<> onClick{"Button.onClick"};

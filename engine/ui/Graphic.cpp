@@ -6,7 +6,7 @@
 namespace eng {
 
 Color Graphic::drawColor() const {
-  Color color = color_;
+  Color color = color_ * tint_;
   if (node()) color.a *= CanvasGroup::effectiveAlpha(*node());
   return color;
 }

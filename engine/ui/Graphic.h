@@ -14,7 +14,13 @@ class Graphic : public Component {
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool target) { raycastTarget_ = target; }
 
-  // The colour to draw with: color() with its alpha multiplied by the CanvasGroups above.
+  // A factor on the colour that the graphic's control sets to show its state (a pressed or
+  // disabled button's tint), kept apart from color() so that neither overwrites the other.
+  // Not a template field: it is runtime state.
+  Color tint() const { return tint_; }
+  void setTint(Color tint) { tint_ = tint; }
+
+  // The colour to draw with: color() times tint(), its alpha multiplied by the CanvasGroups above.
   Color drawColor() const;
 
   void bind(Fields& fields) override;
@@ -24,6 +30,7 @@ class Graphic : public Component {
 
  private:
   Color color_ = Color::white();
+  Color tint_ = Color::white();
   bool raycastTarget_ = true;
 };
 

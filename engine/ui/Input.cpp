@@ -1,11 +1,13 @@
 #include "engine/ui/Input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutPass.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/UiEvent.h"
 
@@ -84,6 +86,11 @@ void Input::processInput() {
   // Handlers may inject more events; those wait for the next frame.
   std::vector<Queued> events;
   std::swap(events, queue_);
+  bool pointerEvents = std::any_of(events.begin(), events.end(), [](const Queued& event) {
+    return event.kind == Queued::Kind::Down || event.kind == Queued::Kind::Move || event.kind == Queued::Kind::Up;
+  });
+  // Taps find things where the player sees them, after whatever changed since the last frame.
+  if (pointerEvents) layoutNow();
   for (const Queued& event : events) {
     switch (event.kind) {
       case Queued::Kind::Down:

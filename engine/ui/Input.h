@@ -15,7 +15,8 @@ class Component;
 
 // Pointer and keyboard input for the UI, reached as world.service<eng::Input>(). The platform
 // layer (or a test) injects events in screen pixels (origin bottom-left) at any time; they are
-// dispatched in order in the next input phase of the world:
+// dispatched in order in the next input phase of the world, after the layout pass has brought
+// every layout group up to date:
 //   down  the raycast picks the front-most target; the press, click and drag handlers found from
 //         it are remembered for that pointer, and keyboard focus moves to the handler there
 //         (or is dropped);

@@ -107,6 +107,7 @@ void InputField::bind(Fields& fields) {
 }
 
 void InputField::onDisable() {
+  Selectable::onDisable();
   if (!focused_) return;
   endEdit();
   Input& input = World::current().service<Input>();

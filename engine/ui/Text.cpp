@@ -32,9 +32,54 @@ Text::Text() : font_(Font::ui()) {}
 
 void Text::setFontSize(int size) { fontSize_ = std::max(size, 1); }
 
+void Text::setMinFontSize(int size) { minFontSize_ = std::max(size, 1); }
+
 std::shared_ptr<Font> Text::usedFont() const { return font_ ? font_ : Font::ui(); }
 
-std::vector<std::string> Text::lines(const Font& font, float width) const {
+int Text::effectiveFontSize() const {
+  if (!bestFit_ || text_.empty() || !node()) return fontSize_;
+  auto font = usedFont();
+  if (!font) return fontSize_;
+  Vec2 box = RectTransform(*node()).rect().size;
+  FitMemo& memo = fitMemo_;
+  if (memo.size == 0 || memo.text != text_ || memo.font != font.get() || memo.fontSize != fontSize_ ||
+      memo.minFontSize != minFontSize_ || !(memo.box == box) || memo.wrap != horizontalOverflow_ ||
+      memo.lineSpacing != lineSpacing_) {
+    memo = {text_, font.get(),          fontSize_,    minFontSize_,
+            box,   horizontalOverflow_, lineSpacing_, bestFitSize(*font, box)};
+  }
+  return memo.size;
+}
+
+int Text::bestFitSize(const Font& font, Vec2 box) const {
+  int smallest = std::min(minFontSize_, fontSize_);
+  if (fits(font, fontSize_, box)) return fontSize_;
+  // The largest fitting size below fontSize; a text's lines only grow with its size.
+  int low = smallest;
+  int high = fontSize_ - 1;
+  int best = smallest;
+  while (low <= high) {
+    int middle = low + (high - low) / 2;
+    if (fits(font, middle, box)) {
+      best = middle;
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return best;
+}
+
+bool Text::fits(const Font& font, int size, Vec2 box) const {
+  constexpr float kTolerance = 0.001f;
+  std::vector<std::string> shown = lines(font, size, box.x);
+  if (blockHeight(font, size, shown.size()) > box.y + kTolerance) return false;
+  return std::all_of(shown.begin(), shown.end(), [&](const std::string& line) {
+    return static_cast<float>(font.textWidth(line, size)) <= box.x + kTolerance;
+  });
+}
+
+std::vector<std::string> Text::lines(const Font& font, int size, float width) const {
   std::vector<std::string> result;
   if (text_.empty()) return result;
   forEachParagraph(text_, [&](std::string_view paragraph) {
@@ -42,42 +87,45 @@ std::vector<std::string> Text::lines(const Font& font, float width) const {
       result.emplace_back(paragraph);
       return;
     }
-    for (auto& line : font.wrap(paragraph, fontSize_, width)) result.push_back(std::move(line));
+    for (auto& line : font.wrap(paragraph, size, width)) result.push_back(std::move(line));
   });
   return result;
 }
 
-float Text::blockHeight(const Font& font, size_t lineCount) const {
+float Text::blockHeight(const Font& font, int size, size_t lineCount) const {
   if (lineCount == 0) return 0;
-  auto lineHeight = static_cast<float>(font.lineHeight(fontSize_));
+  auto lineHeight = static_cast<float>(font.lineHeight(size));
   return lineHeight + static_cast<float>(lineCount - 1) * lineHeight * lineSpacing_;
 }
 
 float Text::preferredWidth() const {
   auto font = usedFont();
   if (!font) return 0;
+  int size = effectiveFontSize();
   int widest = 0;
-  forEachParagraph(
-      text_, [&](std::string_view paragraph) { widest = std::max(widest, font->textWidth(paragraph, fontSize_)); });
+  forEachParagraph(text_,
+                   [&](std::string_view paragraph) { widest = std::max(widest, font->textWidth(paragraph, size)); });
   return static_cast<float>(widest);
 }
 
 float Text::preferredHeight() const {
   auto font = usedFont();
   if (!font || !node()) return 0;
-  return blockHeight(*font, lines(*font, RectTransform(*node()).rect().size.x).size());
+  int size = effectiveFontSize();
+  return blockHeight(*font, size, lines(*font, size, RectTransform(*node()).rect().size.x).size());
 }
 
 std::vector<TextLine> Text::layoutLines() const {
   auto font = usedFont();
   if (!font || !node()) return {};
   Rect rect = RectTransform(*node()).rect();
-  std::vector<std::string> shown = lines(*font, rect.size.x);
+  int size = effectiveFontSize();
+  std::vector<std::string> shown = lines(*font, size, rect.size.x);
   if (verticalOverflow_ == VerticalWrap::Truncate) {
     constexpr float kTolerance = 0.001f;
-    while (!shown.empty() && blockHeight(*font, shown.size()) > rect.size.y + kTolerance) shown.pop_back();
+    while (!shown.empty() && blockHeight(*font, size, shown.size()) > rect.size.y + kTolerance) shown.pop_back();
   }
-  return layOut(*font, rect, std::move(shown));
+  return layOut(*font, size, rect, std::move(shown));
 }
 
 std::optional<TextLine> Text::firstLine() const {
@@ -85,20 +133,20 @@ std::optional<TextLine> Text::firstLine() const {
   if (!laidOut.empty()) return laidOut.front();
   auto font = usedFont();
   if (!font || !node()) return std::nullopt;
-  return layOut(*font, RectTransform(*node()).rect(), {""}).front();
+  return layOut(*font, effectiveFontSize(), RectTransform(*node()).rect(), {""}).front();
 }
 
-std::vector<TextLine> Text::layOut(const Font& font, const Rect& rect, std::vector<std::string> shown) const {
-  float height = blockHeight(font, shown.size());
+std::vector<TextLine> Text::layOut(const Font& font, int size, const Rect& rect, std::vector<std::string> shown) const {
+  float height = blockHeight(font, size, shown.size());
   int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + height / 2 : rect.min.y + height;
-  auto advance = static_cast<float>(font.lineHeight(fontSize_)) * lineSpacing_;
-  auto ascent = static_cast<float>(font.ascent(fontSize_));
+  auto advance = static_cast<float>(font.lineHeight(size)) * lineSpacing_;
+  auto ascent = static_cast<float>(font.ascent(size));
 
   std::vector<TextLine> laidOut;
   for (size_t i = 0; i < shown.size(); ++i) {
-    auto width = static_cast<float>(font.textWidth(shown[i], fontSize_));
+    auto width = static_cast<float>(font.textWidth(shown[i], size));
     float left = column == 0 ? rect.min.x : column == 1 ? rect.center().x - width / 2 : rect.max().x - width;
     float lineTop = top - static_cast<float>(i) * advance;
     laidOut.push_back({std::move(shown[i]), left, lineTop, lineTop - ascent, width});
@@ -116,6 +164,10 @@ void Text::bind(Fields& fields) {
   bindEnum(fields, "Text", "horizontalOverflow", horizontalOverflow_, HorizontalWrap::Overflow);
   bindEnum(fields, "Text", "verticalOverflow", verticalOverflow_, VerticalWrap::Overflow);
   fields.value("lineSpacing", lineSpacing_);
+  fields.value("bestFit", bestFit_);
+  fields.value("minFontSize", minFontSize_);
+  minFontSize_ = std::max(minFontSize_, 1);
+  fields.value("clip", clip_);
 }
 
 }  // namespace eng

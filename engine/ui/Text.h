@@ -7,23 +7,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace eng {
 
 class Font;
 
-// Where the block of lines sits in the rect, and how each line is aligned within it.
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 // Wrap breaks lines at the rect's width; Overflow lets them run past it.
 enum class HorizontalWrap { Wrap, Overflow };
 // Truncate drops the lines that do not fit the rect's height; Overflow keeps them.
@@ -40,6 +29,12 @@ struct TextLine {
 };
 
 // A label: UTF-8 text in a font and size, laid out in its node's rect.
+//
+// Two ways keep a label inside its box. Best fit draws it at the largest size from minFontSize
+// up to fontSize at which every line fits the rect (the widest line its width, the block of lines
+// its height); a text that does not fit even at minFontSize is drawn at that size and the
+// overflow modes decide the rest. Clip cuts whatever still runs past the rect's edges (lines
+// that overflow, the parts of glyphs beyond it) when it is drawn.
 class Text : public Graphic {
  public:
   Text();
@@ -51,8 +46,20 @@ class Text : public Graphic {
   // is measured and drawn in the UI font; without any font it measures zero.
   const std::shared_ptr<Font>& font() const { return font_; }
   void setFont(std::shared_ptr<Font> font) { font_ = std::move(font); }
+  // The size asked for; under best fit, the largest size tried.
   int fontSize() const { return fontSize_; }
   void setFontSize(int size);  // at least 1
+  bool bestFit() const { return bestFit_; }
+  void setBestFit(bool bestFit) { bestFit_ = bestFit; }
+  // The smallest size best fit may shrink the label to.
+  int minFontSize() const { return minFontSize_; }
+  void setMinFontSize(int size);  // at least 1
+  // The size the label is measured and drawn at: fontSize, or what best fit chose for the
+  // current text and rect.
+  int effectiveFontSize() const;
+  bool clip() const { return clip_; }
+  void setClip(bool clip) { clip_ = clip; }
+  // Where the block of lines sits in the rect, and how each line is aligned within it.
   TextAnchor alignment() const { return alignment_; }
   void setAlignment(TextAnchor alignment) { alignment_ = alignment; }
   HorizontalWrap horizontalOverflow() const { return horizontalOverflow_; }
@@ -63,6 +70,7 @@ class Text : public Graphic {
   float lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
 
+  // The preferred sizes are measured at the effective size.
   // The width of the longest line when nothing wraps (explicit line breaks still count).
   float preferredWidth() const;
   // The height of every line at the current rect width (wrapped when the mode wraps), as if
@@ -78,10 +86,24 @@ class Text : public Graphic {
 
  private:
   std::shared_ptr<Font> usedFont() const;
-  // The lines of the text, each paragraph broken at `width` when the label wraps.
-  std::vector<std::string> lines(const Font& font, float width) const;
-  float blockHeight(const Font& font, size_t lineCount) const;
-  std::vector<TextLine> layOut(const Font& font, const Rect& rect, std::vector<std::string> shown) const;
+  // The lines of the text at a size, each paragraph broken at `width` when the label wraps.
+  std::vector<std::string> lines(const Font& font, int size, float width) const;
+  float blockHeight(const Font& font, int size, size_t lineCount) const;
+  std::vector<TextLine> layOut(const Font& font, int size, const Rect& rect, std::vector<std::string> shown) const;
+  bool fits(const Font& font, int size, Vec2 box) const;
+  int bestFitSize(const Font& font, Vec2 box) const;
+
+  // What best fit chose, and what it chose it for.
+  struct FitMemo {
+    std::string text;
+    const Font* font = nullptr;
+    int fontSize = 0;
+    int minFontSize = 0;
+    Vec2 box;
+    HorizontalWrap wrap = HorizontalWrap::Wrap;
+    float lineSpacing = 0;
+    int size = 0;
+  };
 
   std::string text_;
   std::shared_ptr<Font> font_;
@@ -90,6 +112,10 @@ class Text : public Graphic {
   HorizontalWrap horizontalOverflow_ = HorizontalWrap::Wrap;
   VerticalWrap verticalOverflow_ = VerticalWrap::Truncate;
   float lineSpacing_ = 1;
+  bool bestFit_ = false;
+  int minFontSize_ = 10;
+  bool clip_ = false;
+  mutable FitMemo fitMemo_;
 };
 
 }  // namespace eng

@@ -70,6 +70,76 @@ Raster barFill() {
   return picture;
 }
 
+// A round knob of cream with a tan rim, as the panels are: a switch's knob, a slider's handle.
+void knob(Raster& picture, Vec2 centre, float radius) {
+  const Shape body = circle(centre, radius);
+  picture.shadow(body, {0, 2}, 4, kShadow);
+  picture.fill(body, vertical(rgb(0xffffff), centre.y - radius, rgb(0xf6e6cc), centre.y + radius));
+  picture.fill(outline(grown(body, -1), 2), rgb(0xe3b47a));
+  picture.fill(circle(centre + Vec2{-radius * 0.3f, -radius * 0.4f}, radius * 0.25f), rgb(0xffffff, 0.7f));
+}
+
+// A switch as two pictures: a green track with the knob at the right when on, a sand-coloured
+// one with the knob at the left when off.
+Raster switchLook(bool on) {
+  Raster picture(128, 64);
+  const Shape track = roundedRect({64, 32}, {58, 25}, 25);
+  picture.shadow(track, {0, 3}, 5, kShadow);
+  if (on) {
+    paint(picture, track, kGreen, 7, 57);
+    picture.fill(outline(grown(track, -1), 2), rgb(kGreen.rim));
+  } else {
+    picture.fill(track, vertical(rgb(0xe6d6bd), 7, rgb(0xd3bb97), 57));
+    picture.fill(outline(grown(track, -1), 2), rgb(0xb98f5e));
+  }
+  picture.fill(intersect(track, roundedRect({64, 16}, {44, 6}, 6)), kGloss);
+  knob(picture, {on ? 96.0f : 32.0f, 31}, 20);
+  return picture;
+}
+
+// A slider's groove; the fill is drawn to sit inside it when both cover the same rect.
+Raster sliderTrack() {
+  Raster picture(400, 32);
+  const Shape groove = roundedRect({200, 16}, {196, 12}, 12);
+  picture.fill(groove, vertical(rgb(0x6b4526, 0.7f), 4, rgb(0x8a5d36, 0.55f), 28));
+  picture.fill(outline(grown(groove, -1.5f), 3), rgb(0xfff1da));
+  return picture;
+}
+
+// Meant for an Image of type filled, which crops it instead of squeezing its round ends.
+Raster sliderFill() {
+  Raster picture(400, 32);
+  const Shape fill = roundedRect({200, 16}, {191, 8}, 8);
+  paint(picture, fill, kGreen, 8, 24);
+  picture.fill(roundedRect({200, 12}, {182, 2}, 2), kGloss);
+  return picture;
+}
+
+Raster sliderHandle() {
+  Raster picture(64, 64);
+  knob(picture, {32, 31}, 24);
+  picture.fill(circle({32, 31}, 8), vertical(rgb(kGreen.top), 23, rgb(kGreen.bottom), 39));
+  return picture;
+}
+
+Raster checkBox() {
+  Raster picture(64, 64);
+  const Shape box = roundedRect({32, 31}, {25, 25}, 10);
+  picture.shadow(box, {0, 3}, 5, kShadow);
+  picture.fill(box, vertical(rgb(0xfffaf0), 6, rgb(0xfde8c8), 56));
+  picture.fill(outline(grown(box, -2), 4), rgb(0xe3b47a));
+  return picture;
+}
+
+// Drawn to sit on the check box, reaching a little past its corner as a hand-made tick does.
+Raster checkMark() {
+  Raster picture(64, 64);
+  const Shape mark = polyline({{15, 32}, {27, 44}, {50, 16}}, 5);
+  sticker(picture, mark);
+  picture.fill(mark, vertical(rgb(kGreen.top), 14, rgb(kGreen.rim), 48));
+  return picture;
+}
+
 Shape starShape(Vec2 centre, float radius) {
   // A slightly plump star with rounded tips reads friendlier than a sharp one.
   return grown(star(centre, radius - 6, radius * 0.48f, 5), 6);
@@ -271,6 +341,13 @@ std::vector<NamedPicture> drawUiSprites() {
   sprites.push_back({"wheel", wheel()});
   sprites.push_back({"wheel_pointer", wheelPointer()});
   sprites.push_back({"tile_select", tileHighlight()});
+  sprites.push_back({"switch_on", switchLook(true)});
+  sprites.push_back({"switch_off", switchLook(false)});
+  sprites.push_back({"slider_track", sliderTrack()});
+  sprites.push_back({"slider_fill", sliderFill()});
+  sprites.push_back({"slider_handle", sliderHandle()});
+  sprites.push_back({"check_box", checkBox()});
+  sprites.push_back({"check_mark", checkMark()});
   return sprites;
 }
 

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "engine/assets/Font.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
@@ -136,6 +137,61 @@ TEST_F(RendererTest, AFocusedInputFieldShowsItsCaret) {
   EXPECT_GT(darkRowsAt(161), 20) << "the caret at the field's left edge";
   world.step(0.5f);
   EXPECT_EQ(darkRowsAt(161), 0) << "and blinks";
+}
+
+TEST_F(RendererTest, ALabelThatFitsOrClipsStaysInsideItsBox) {
+  // The demo button's label after a tap, in a box the size of the button's face: at 36 its two
+  // lines stand 86 high in a box of 68.
+  struct Case {
+    const char* name;
+    bool bestFit;
+    bool clip;
+    bool spills;
+    int margin;  // pixels around the box that still count as inside
+  };
+  // A glyph image may reach a pixel past its line's box (a descender's soft edge); only the
+  // clip cuts that away.
+  for (const Case& c : {Case{"as set", false, false, true, 0}, Case{"best fit", true, false, false, 1},
+                        Case{"clipped", false, true, false, 0}}) {
+    world.reset();
+    SetUp();
+    box(canvas, {0, 0}, {224, 68}, Color::hex(0x45b440ff));
+    Node* label = world.createNode("label", canvas);
+    label->rect().sizeDelta = {224, 68};
+    auto& text = label->addComponent<eng::Text>();
+    text.setText("点了 12 次 · tapped");
+    text.setFontSize(36);
+    text.setAlignment(eng::TextAnchor::MiddleCenter);
+    text.setVerticalOverflow(eng::VerticalWrap::Overflow);
+    text.setBestFit(c.bestFit);
+    text.setClip(c.clip);
+    auto picture = frame();
+    // The box covers the pixels x 248 … 471, y 606 … 673; white glyphs show as bright pixels.
+    int outside = 0, inside = 0;
+    for (int y = 560; y < 720; ++y) {
+      for (int x = 200; x < 520; ++x) {
+        bool bright = green(picture.pixel(x, y)) > 200;
+        bool within = x >= 248 - c.margin && x < 472 + c.margin && y >= 606 - c.margin && y < 674 + c.margin;
+        (within ? inside : outside) += bright;
+      }
+    }
+    EXPECT_EQ(outside > 0, c.spills) << c.name << ": " << outside << " pixels outside";
+    EXPECT_GT(inside, 300) << c.name;
+
+    std::string shown;
+    bool linesInside = true;
+    for (const eng::TextLine& line : text.layoutLines()) {
+      float bottom = line.top - static_cast<float>(eng::Font::ui()->lineHeight(text.effectiveFontSize()));
+      linesInside =
+          linesInside && line.left >= -112 && line.left + line.width <= 112 && line.top <= 34 && bottom >= -34;
+      for (char byte : line.text) shown += byte == ' ' ? "" : std::string(1, byte);
+    }
+    EXPECT_EQ(linesInside, c.bestFit) << c.name;
+    EXPECT_EQ(shown, "点了12次·tapped") << c.name << ": all of the text is laid out";
+    if (c.bestFit) {
+      EXPECT_LT(text.effectiveFontSize(), 36);
+    }
+  }
 }
 
 TEST_F(RendererTest, WritesTheLastFrameAsPng) {

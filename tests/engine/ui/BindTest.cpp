@@ -8,10 +8,14 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiComponents.h"
 
 namespace {
@@ -70,6 +74,13 @@ TEST_F(BindTest, EveryComponentIsRegisteredByItsClassName) {
   EXPECT_TRUE(std::dynamic_pointer_cast<eng::InputField>(made("InputField")));
   EXPECT_TRUE(std::dynamic_pointer_cast<eng::ScrollRect>(made("ScrollRect")));
   EXPECT_TRUE(std::dynamic_pointer_cast<eng::Mask>(made("Mask")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::Toggle>(made("Toggle")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::ToggleGroup>(made("ToggleGroup")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::Slider>(made("Slider")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::HorizontalLayoutGroup>(made("HorizontalLayoutGroup")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::VerticalLayoutGroup>(made("VerticalLayoutGroup")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::GridLayoutGroup>(made("GridLayoutGroup")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<eng::ContentSizeFitter>(made("ContentSizeFitter")));
 }
 
 TEST_F(BindTest, ReadValuesAreKeptInRangeAndABadEnumerationIsLogged) {

@@ -93,6 +93,42 @@ TEST_F(TextTest, LaysOutLinesByAlignmentAndTruncatesWhatDoesNotFit) {
   EXPECT_EQ(text.layoutLines().size(), 3u);
 }
 
+TEST_F(TextTest, BestFitPicksTheLargestSizeAtWhichEveryLineFits) {
+  const std::string sentence = "点了 12 次 · tapped";
+  Text& text = label(sentence, {224, 68});
+  text.setFontSize(36);
+  text.setBestFit(true);
+  text.setMinFontSize(12);
+  int size = text.effectiveFontSize();
+  ASSERT_LT(size, 36);
+  ASSERT_GE(size, 12);
+  // The same text set at that size fits; one size up it does not.
+  auto fitsAt = [&](int fontSize) {
+    Text& probe = label(sentence, {224, 68});
+    probe.setFontSize(fontSize);
+    probe.setVerticalOverflow(eng::VerticalWrap::Overflow);
+    bool fits = probe.preferredHeight() <= 68;
+    for (const auto& line : probe.layoutLines()) fits = fits && line.width <= 224;
+    return fits;
+  };
+  EXPECT_TRUE(fitsAt(size));
+  EXPECT_FALSE(fitsAt(size + 1));
+  EXPECT_EQ(text.fontSize(), 36) << "the size asked for stays as set";
+
+  Text& atSize = label(sentence, {224, 68});
+  atSize.setFontSize(size);
+  EXPECT_FLOAT_EQ(text.preferredWidth(), atSize.preferredWidth()) << "measured at the size drawn";
+  EXPECT_FLOAT_EQ(text.preferredHeight(), atSize.preferredHeight());
+
+  text.setText("Go");
+  EXPECT_EQ(text.effectiveFontSize(), 36) << "a text that fits is not shrunk";
+  text.setText(sentence);
+  text.node()->rect().sizeDelta = {40, 10};
+  EXPECT_EQ(text.effectiveFontSize(), 12) << "never below the smallest size";
+  text.setBestFit(false);
+  EXPECT_EQ(text.effectiveFontSize(), 36);
+}
+
 TEST_F(TextTest, ALabelWithoutAFontUsesTheUiFont) {
   Text& text = label("Score");
   float width = text.preferredWidth();
