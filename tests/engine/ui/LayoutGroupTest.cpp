@@ -230,9 +230,9 @@ TEST_F(LayoutGroupTest, ATemplateDescribesAPaddedList) {
   auto list = eng::Template::parse("test/list", R"({
     "name": "list", "size": [300, 0],
     "components": [
-      {"type": "VerticalLayoutGroup", "padding": {"left": 5, "top": 20, "bottom": 10}, "spacing": 4,
+      {"$type": "VerticalLayoutGroup", "padding": {"left": 5, "top": 20, "bottom": 10}, "spacing": 4,
        "childAlignment": 1, "childControlWidth": true, "childForceExpandWidth": true},
-      {"type": "ContentSizeFitter", "verticalFit": 1}
+      {"$type": "ContentSizeFitter", "verticalFit": 1}
     ],
     "children": [{"name": "a", "size": [10, 30]}, {"name": "b", "size": [10, 30]}]})",
                                    world.service<eng::Resources>());

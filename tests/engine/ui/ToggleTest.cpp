@@ -122,14 +122,14 @@ TEST_F(ToggleTest, ATemplateJoinsTogglesToTheirGroup) {
   // Labels stand in for pictures: they are raycast targets as well.
   auto levels = eng::Template::parse("test/levels", R"({
     "name": "levels",
-    "components": [{"type": "ToggleGroup", "allowSwitchOff": false}],
+    "components": [{"$type": "ToggleGroup", "allowSwitchOff": false}],
     "children": [
       {"name": "light", "position": [-60, 0], "components": [
-        {"type": "Text"}, {"type": "Toggle", "group": "@", "onGraphic": "@light/tick"}],
-       "children": [{"name": "tick", "size": [40, 40], "components": [{"type": "Text"}]}]},
+        {"$type": "Text"}, {"$type": "Toggle", "group": "@", "onGraphic": "@light/tick"}],
+       "children": [{"name": "tick", "size": [40, 40], "components": [{"$type": "Text"}]}]},
       {"name": "heavy", "position": [60, 0], "components": [
-        {"type": "Text"}, {"type": "Toggle", "group": "@", "isOn": true, "onGraphic": "@heavy/tick"}],
-       "children": [{"name": "tick", "size": [40, 40], "components": [{"type": "Text"}]}]}
+        {"$type": "Text"}, {"$type": "Toggle", "group": "@", "isOn": true, "onGraphic": "@heavy/tick"}],
+       "children": [{"name": "tick", "size": [40, 40], "components": [{"$type": "Text"}]}]}
     ]})",
                                      resources);
   ASSERT_TRUE(levels);
