@@ -1,8 +1,5 @@
 #include "engine/core/Component.h"
 
-#include <exception>
-
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -87,8 +84,8 @@ void Component::destroyNow() {
   destroyed_ = true;
 }
 
-void Component::reportException(const char* phase) const {
-  Log::currentException(std::string(phase) + " failed on " + (node_ ? node_->path() : "a detached component"));
+std::string Component::failurePlace(const char* phase) const {
+  return std::string(phase) + " failed on " + (node_ ? node_->path() : "a detached component");
 }
 
 TaskHandle Component::startTask(Task task, std::string name) {

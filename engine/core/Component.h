@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Object.h"
 #include "engine/core/TaskRunner.h"
 
@@ -37,13 +39,16 @@ class Component : public Object {
   // Visits the fields that templates set and that a clone copies (see Fields).
   virtual void bind(Fields& /*fields*/) {}
 
-  // --- frame-stepped tasks, stopped when this component's node is deactivated or destroyed
+  // --- frame-stepped tasks: they stop for good when this component's node leaves the active
+  // hierarchy or the component is destroyed (disabling the component does not stop them), and
+  // pause with the game's time only where they wait for scaled seconds
   TaskHandle startTask(Task task, std::string name = {});
   void stopTask(TaskHandle handle);
   void stopTask(std::string_view name);
   void stopAllTasks();
 
-  // --- delayed calls by name, in scaled time; they survive deactivation, not destruction
+  // --- delayed calls by name, in scaled time (a time scale of 0 holds them). They go on while
+  // the node is inactive and end with the component: none runs once it is destroyed.
   void invoke(std::string name, float delay, std::function<void()> call);
   void invokeRepeating(std::string name, float delay, float period, std::function<void()> call);
   void cancelInvoke();
@@ -78,13 +83,9 @@ class Component : public Object {
   // Runs one lifecycle call; an exception it throws is logged, never passed on.
   template <class Call>
   void guarded(const char* phase, Call&& call) {
-    try {
-      call();
-    } catch (...) {
-      reportException(phase);
-    }
+    runGuarded([this, phase] { return failurePlace(phase); }, std::forward<Call>(call));
   }
-  void reportException(const char* phase) const;
+  std::string failurePlace(const char* phase) const;
 
   Node* node_ = nullptr;
   bool enabled_ = true;

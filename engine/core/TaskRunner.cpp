@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -15,6 +16,7 @@ struct TaskRunner::Entry {
   TaskWait wait;
   Weak<Component> owner;
   bool hasOwner;
+  OwnerLink boundTo;
   std::string name;
   TaskKind kind;
   bool stopped = false;
@@ -50,6 +52,7 @@ TaskHandle TaskRunner::start(Task task, TaskOptions options) {
       .wait = {},
       .owner = options.owner,
       .hasOwner = options.owner != nullptr,
+      .boundTo = options.boundTo,
       .name = std::move(options.name),
       .kind = options.kind,
   });
@@ -71,12 +74,10 @@ void TaskRunner::resume(Entry& entry) {
   current = outer;
   auto& promise = entry.task.handle_.promise();
   if (entry.task.done()) {
+    // The task's own exception, kept by its promise, is logged as any failing callback is.
     if (promise.error) {
-      try {
-        std::rethrow_exception(promise.error);
-      } catch (...) {
-        Log::currentException("task " + (entry.name.empty() ? std::to_string(entry.id) : entry.name) + " failed");
-      }
+      runGuarded([&] { return "task " + (entry.name.empty() ? std::to_string(entry.id) : entry.name) + " failed"; },
+                 [&] { std::rethrow_exception(promise.error); });
     }
     entry.stopped = true;
   }
@@ -99,7 +100,7 @@ void TaskRunner::step(const Time& time) {
   for (size_t i = 0; i < count; ++i) {
     Entry& entry = *entries_[i];
     if (entry.stopped) continue;
-    if (entry.hasOwner && !entry.owner) {
+    if ((entry.hasOwner && !entry.owner) || entry.boundTo.lost()) {
       entry.stopped = true;
       continue;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/OwnerLink.h"
 #include "engine/core/Task.h"
 
 namespace eng {
@@ -25,16 +26,22 @@ struct TaskHandle {
   friend bool operator==(TaskHandle, TaskHandle) = default;
 };
 
-// Runs the world's frame-stepped tasks. A started task runs at once up to its first suspension
-// and is then resumed once per frame, in the world's task phase, when its wait is over. A task
-// may have an owner component: it stops when the owner is destroyed and, unless it is a delayed
-// call, when the owner's node leaves the active hierarchy.
+// How a task is tied to the objects around it.
 struct TaskOptions {
+  // The component it runs on: the task stops when the owner is destroyed and, unless it is a
+  // delayed call, when the owner's node leaves the active hierarchy.
   Component* owner = nullptr;
-  std::string name;
+  std::string name = {};
   TaskKind kind = TaskKind::Task;
+  // A further object whose destruction ends the task, without another step: the one its steps
+  // reach into, when that is not the component it runs on.
+  OwnerLink boundTo = {};
 };
 
+// Runs the world's frame-stepped tasks. A started task runs at once up to its first suspension
+// and is then resumed once per frame, in the world's task phase, when its wait is over; a task
+// whose owner or bound object has been destroyed is never resumed again. Scene switches stop
+// the tasks of the components they destroy; tasks without an owner go on until they end.
 class TaskRunner {
  public:
   using NameFilter = std::optional<std::string_view>;  // no name: every name

@@ -95,6 +95,10 @@ void TweenHandle::applyId(Node* node) const {
   tween->id = {detail::TweenId::Kind::Node, 0, {}, node};
 }
 
+void TweenHandle::applyOwner(const Object* owner) const {
+  if (TweenCore* tween = core()) tween->owner = owner;
+}
+
 void TweenHandle::applyIgnoreTimeScale(bool ignore) const {
   if (TweenCore* tween = core()) tween->ignoreTimeScale = ignore;
 }

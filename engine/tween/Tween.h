@@ -11,6 +11,7 @@
 namespace eng {
 
 class Node;
+class Object;
 class Sequence;
 class Tweens;
 
@@ -59,6 +60,7 @@ class TweenHandle {
   void applyId(int id) const;
   void applyId(std::string id) const;
   void applyId(Node* node) const;
+  void applyOwner(const Object* owner) const;
   void applyIgnoreTimeScale(bool ignore) const;
   void applyOnComplete(std::function<void()> call) const;
   void applyOnUpdate(std::function<void()> call) const;
@@ -101,6 +103,13 @@ class TweenSettings : public TweenHandle {
   }
   Self& setId(Node* node) {
     applyId(node);
+    return self();
+  }
+  // Ties the tween's life to `owner`, a node or a component that its callbacks or its value
+  // reach into: once the owner is destroyed the tween is killed quietly, without onComplete
+  // (a sequence, as soon as the owner of any tween in it is). Null unbinds it.
+  Self& setOwner(const Object* owner) {
+    applyOwner(owner);
     return self();
   }
   // Runs on the world's unscaled frame time, so it plays on while the game's time is scaled.

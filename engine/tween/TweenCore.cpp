@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 namespace eng::detail {
@@ -14,8 +14,6 @@ double checkedSeconds(float seconds, std::string_view what) {
   Log::warning("Tween: " + std::string(what) + " of " + std::to_string(seconds) + " s; using 0");
   return 0;
 }
-
-void reportCallbackException(const char* what) { Log::currentException(std::string("Tween: ") + what + " failed"); }
 
 // ---------------------------------------------------------------- TweenCore
 
@@ -30,7 +28,7 @@ double TweenCore::fullDuration() const {
   return played < 0 ? kInfinity : delay + duration * played;
 }
 
-bool TweenCore::targetLost() const { return id.kind == TweenId::Kind::Node && !id.node; }
+bool TweenCore::targetLost() const { return (id.kind == TweenId::Kind::Node && !id.node) || owner.lost(); }
 
 void TweenCore::advance(double seconds) {
   driving_ = true;
@@ -100,7 +98,7 @@ void TweenCore::renderAt(int64_t loop, double local, bool atEnd) {
   renderLoop(loop, local);
   // A callback may have killed or restarted the tween: then this move is over.
   if (isKilled() || loop_ != loop) return;
-  if (updateCall) runGuarded("onUpdate", updateCall);
+  if (updateCall) runGuarded("Tween: onUpdate failed", updateCall);
   if (!atEnd) {
     completed_ = false;
     return;
@@ -109,7 +107,7 @@ void TweenCore::renderAt(int64_t loop, double local, bool atEnd) {
   // comes back here and must not fire again.
   if (completed_ || isKilled() || loop_ != loop) return;
   completed_ = true;
-  if (completeCall) runGuarded("onComplete", completeCall);
+  if (completeCall) runGuarded("Tween: onComplete failed", completeCall);
 }
 
 bool TweenCore::reachLoop(int64_t loop) {
@@ -246,7 +244,7 @@ void SequenceCore::sweep(double time) {
       Item& item = items_[i];
       if (item.start > time + kTimeEpsilon) break;
       if (!item.tween) {
-        if (item.start > from + kTimeEpsilon) runGuarded("a sequence callback", item.call);
+        if (item.start > from + kTimeEpsilon) runGuarded("Tween: a sequence callback failed", item.call);
       } else if (item.start + item.span > from + kTimeEpsilon) {
         item.tween->seek(std::clamp(time - item.start, 0.0, item.span));
       }

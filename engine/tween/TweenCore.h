@@ -14,6 +14,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnerLink.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
@@ -26,20 +27,6 @@ inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Seconds from a caller: a negative or NaN time is logged (naming `what`) and read as 0.
 double checkedSeconds(float seconds, std::string_view what);
-
-// Logs the exception being handled, thrown by the callback named `what`.
-void reportCallbackException(const char* what);
-
-// Runs a caller's callback. What it throws is logged and goes no further, as for the lifecycle
-// calls of components: one failing callback must not stop the frame.
-template <class Call>
-void runGuarded(const char* what, Call&& call) {
-  try {
-    call();
-  } catch (...) {
-    reportCallbackException(what);
-  }
-}
 
 struct TweenId {
   enum class Kind : uint8_t { None, Number, Text, Node };
@@ -76,6 +63,7 @@ class TweenCore {
   uint64_t createdFrame = 0;       // the world frame it was made in
 
   TweenId id;
+  OwnerLink owner;  // its destruction kills the tween quietly
   std::function<void()> completeCall;
   std::function<void()> updateCall;
 
@@ -99,7 +87,8 @@ class TweenCore {
   // sequence playing it back), arriving at its start rewinds it.
   bool seek(double position, bool backwards = false);
 
-  // True when something it animates has been destroyed: it must stop quietly.
+  // True when something it animates, its id node or its owner has been destroyed: it must stop
+  // quietly.
   virtual bool targetLost() const;
   // True when it animates `node` (or, for a sequence, a tween in it does).
   virtual bool animates(const Node& node) const = 0;

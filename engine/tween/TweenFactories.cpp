@@ -1,6 +1,7 @@
 // What can be tweened: one property table for each kind of target, and the factories of Tweens.
 #include <string>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/TweenCore.h"
@@ -124,11 +125,11 @@ class ValueTweener final : public Tweener {
  private:
   bool read(Values& values) const override {
     values[0] = 0;
-    if (get_) detail::runGuarded("a value getter", [&] { values[0] = get_(); });
+    if (get_) runGuarded("Tween: a value getter failed", [&] { values[0] = get_(); });
     return true;
   }
   void write(const Values& values) override {
-    if (set_) detail::runGuarded("a value setter", [&] { set_(values[0]); });
+    if (set_) runGuarded("Tween: a value setter failed", [&] { set_(values[0]); });
   }
 
   std::function<float()> get_;

@@ -34,9 +34,13 @@ class Tweener;
 //
 // A tween plays from the animate phase of the frame it is made in: there it stands at its
 // start, and it moves on from the next frame. It takes its start values from the target when its
-// delay is over and reaches exactly its end value in the frame its time is used up. A tween whose
-// target node or component is destroyed stops quietly, without onComplete; so does a sequence as
-// soon as the target of any tween in it is.
+// delay is over and reaches exactly its end value in the frame its time is used up.
+//
+// Lifetime: a tween whose target node or component, id node or owner (setOwner) is destroyed
+// stops quietly, without onComplete; so does a sequence as soon as that happens to any tween in
+// it. Nothing else ends a tween early: it plays on while its node is inactive (a panel's tweens
+// run while it is hidden and built), across scene switches when what it animates survives them,
+// and it holds still while the game's time scale is 0 unless it ignores the time scale.
 //
 // A null target or a negative duration is logged; a null target gives an empty handle.
 class Tweens final : public Service {

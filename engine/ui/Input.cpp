@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutPass.h"
 #include "engine/ui/Raycast.h"
-#include "engine/ui/UiEvent.h"
 
 namespace eng {
 namespace {
@@ -31,11 +31,7 @@ void deliver(const Weak<Component>& target, Call call) {
   Component* component = target.get();
   if (!component || !component->isActiveAndEnabled()) return;
   if (auto* handler = dynamic_cast<Handler*>(component)) {
-    try {
-      call(*handler);
-    } catch (...) {
-      reportListenerException("Input");
-    }
+    runGuarded("Input: a listener threw", [&] { call(*handler); });
   }
 }
 

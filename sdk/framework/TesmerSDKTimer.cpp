@@ -1,9 +1,9 @@
 #include "sdk/framework/TesmerSDKTimer.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Statics.h"
@@ -22,20 +22,32 @@ void TesmerSDKTimer::registerReset() {
                                     timers.clear();
                                     newAddTimers.clear();
                                     autoIncId = 1;
+                                    toldToInit = false;
                                   }),
                                   true);
   (void)registered;
 }
 
 int TesmerSDKTimer::Once(float time, TimerHandler methodName, eng::Node* obj) {
-  return Forever(std::move(methodName), time, time, 1, obj);
+  return add(std::move(methodName), time, time, 1, obj, nullptr);
 }
 
 int TesmerSDKTimer::Forever(TimerHandler methodName, float time, float repeatRate, int repeat, eng::Node* obj) {
+  return add(std::move(methodName), time, repeatRate, repeat, obj, nullptr);
+}
+
+int TesmerSDKTimer::add(TimerHandler callback, float time, float repeatRate, int repeat, eng::Node* obj,
+                        const eng::Component* owner) {
   registerReset();
+  if (!instance && !toldToInit) {
+    toldToInit = true;
+    eng::Log::warning(
+        "TesmerSDKTimer: no timer component runs yet; timers wait until TesmerSDKTimer::Init() "
+        "has made one");
+  }
   int id = autoIncId++;
   newAddTimers.push_back(TimerNode{
-      .callback = std::move(methodName),
+      .callback = std::move(callback),
       .repeatRate = repeatRate,
       .time = time,
       .repeat = repeat,
@@ -44,6 +56,7 @@ int TesmerSDKTimer::Forever(TimerHandler methodName, float time, float repeatRat
       .timerId = id,
       .obj = obj,
       .hasObj = obj != nullptr,
+      .owner = owner,
   });
   return id;
 }
@@ -74,13 +87,13 @@ void TesmerSDKTimer::awake() {
   instance = this;
 }
 
+bool TesmerSDKTimer::ownerGone(const TimerNode& timer) {
+  return (timer.hasObj && (!timer.obj || !timer.obj->activeSelf())) || timer.owner.lost();
+}
+
 void TesmerSDKTimer::fire(TimerNode& timer) {
   // One failing callback must not hold up every other timer of the frame.
-  try {
-    timer.callback();
-  } catch (...) {
-    eng::Log::currentException("timer " + std::to_string(timer.timerId) + " failed");
-  }
+  eng::runGuarded([&] { return "timer " + std::to_string(timer.timerId) + " failed"; }, timer.callback);
 }
 
 void TesmerSDKTimer::update(float deltaTime) {
@@ -93,7 +106,7 @@ void TesmerSDKTimer::update(float deltaTime) {
 
   bool anyRemoved = false;
   for (TimerNode& timer : timers) {
-    if (timer.hasObj && (!timer.obj || !timer.obj->activeSelf())) timer.isRemoved = true;
+    if (ownerGone(timer)) timer.isRemoved = true;
     if (!timer.isRemoved) {
       timer.passedTime += deltaTime;
       float due = timer.time + timer.repeatRate;

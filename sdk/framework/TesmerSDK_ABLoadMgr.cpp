@@ -92,9 +92,9 @@ void TesmerSDK_ABLoadMgr::loadNow(const std::string& resName, const std::string&
 }
 
 void TesmerSDK_ABLoadMgr::startLoadLater(std::string resName, std::string assetBundleName, const std::type_info& type,
-                                         AssetResolve resovel, bool shouldRelease) {
+                                         AssetResolve resovel, bool shouldRelease, const eng::Object* owner) {
   TesmerSDK_MonoMgr::GetInstance()->StartCoroutine(
-      loadLater(std::move(resName), std::move(assetBundleName), type, std::move(resovel), shouldRelease));
+      loadLater(std::move(resName), std::move(assetBundleName), type, std::move(resovel), shouldRelease), owner);
 }
 
 eng::Task TesmerSDK_ABLoadMgr::loadLater(std::string resName, std::string assetBundleName, const std::type_info& type,
@@ -118,8 +118,10 @@ void TesmerSDK_ABLoadMgr::LoadAB(const std::string& assetBundleName, std::functi
   if (resovel) resovel();
 }
 
-void TesmerSDK_ABLoadMgr::LoadABAsyn(std::string assetBundleName, std::function<void()> resovel) {
-  TesmerSDK_MonoMgr::GetInstance()->StartCoroutine(loadBundleLater(std::move(assetBundleName), std::move(resovel)));
+void TesmerSDK_ABLoadMgr::LoadABAsyn(std::string assetBundleName, std::function<void()> resovel,
+                                     const eng::Object* owner) {
+  TesmerSDK_MonoMgr::GetInstance()->StartCoroutine(loadBundleLater(std::move(assetBundleName), std::move(resovel)),
+                                                   owner);
 }
 
 eng::Task TesmerSDK_ABLoadMgr::loadBundleLater(std::string assetBundleName, std::function<void()> resovel) {

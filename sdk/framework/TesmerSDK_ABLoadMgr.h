@@ -14,6 +14,7 @@
 namespace eng {
 class Asset;
 class Node;
+class Object;
 }  // namespace eng
 
 // Loads assets from bundles: zip archives in the streaming-assets folder that hold the same
@@ -38,15 +39,17 @@ class TesmerSDK_ABLoadMgr : public TesmerSDK_BaseManager<TesmerSDK_ABLoadMgr> {
   void Load(std::string resName, std::string assetBundleName, Resolve<T> resovel, bool shouldRelease = false) {
     loadNow(resName, assetBundleName, assetType<T>(), caster<T>(std::move(resovel)), shouldRelease);
   }
-  // As a task; a bundle that cannot be read logs and never calls `resovel`.
+  // As a task; a bundle that cannot be read logs and never calls `resovel`. With an `owner`
+  // (the object `resovel` reaches into), the load ends undelivered once the owner is destroyed.
   template <class T>
-  void LoadAsyn(std::string resName, std::string assetBundleName, Resolve<T> resovel, bool shouldRelease = false) {
+  void LoadAsyn(std::string resName, std::string assetBundleName, Resolve<T> resovel, bool shouldRelease = false,
+                const eng::Object* owner = nullptr) {
     startLoadLater(std::move(resName), std::move(assetBundleName), assetType<T>(), caster<T>(std::move(resovel)),
-                   shouldRelease);
+                   shouldRelease, owner);
   }
   // Bring a bundle into the cache; `resovel` is called once it is there.
   void LoadAB(const std::string& assetBundleName, std::function<void()> resovel);
-  void LoadABAsyn(std::string assetBundleName, std::function<void()> resovel);
+  void LoadABAsyn(std::string assetBundleName, std::function<void()> resovel, const eng::Object* owner = nullptr);
 
  private:
   using AssetResolve = std::function<void(const std::shared_ptr<eng::Asset>&)>;
@@ -73,7 +76,7 @@ class TesmerSDK_ABLoadMgr : public TesmerSDK_BaseManager<TesmerSDK_ABLoadMgr> {
   void loadNow(const std::string& resName, const std::string& assetBundleName, const std::type_info& type,
                const AssetResolve& resovel, bool shouldRelease);
   void startLoadLater(std::string resName, std::string assetBundleName, const std::type_info& type,
-                      AssetResolve resovel, bool shouldRelease);
+                      AssetResolve resovel, bool shouldRelease, const eng::Object* owner);
   eng::Task loadLater(std::string resName, std::string assetBundleName, const std::type_info& type,
                       AssetResolve resovel, bool shouldRelease);
   eng::Task loadBundleLater(std::string assetBundleName, std::function<void()> resovel);

@@ -1,57 +1,15 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <typeindex>
 #include <vector>
 
+#include "engine/core/Guarded.h"
+#include "sdk/framework/TesmerSDK_Action.h"
 #include "sdk/framework/TesmerSDK_Singletons.h"
-
-// A listener of the event center: what to call, and who it is, so that the same listener can
-// be taken away again. A binding of a method to an object, {this, &Label::refresh}, is the same
-// listener as every other binding of that method to that object. Any other callable becomes a
-// listener of its own when it is wrapped, and is the same listener only as copies of that
-// wrapper: keep the TesmerSDK_Action in a field to remove it later (wrapping the same lambda or
-// std::function again makes another listener).
-template <class... Args>
-class TesmerSDK_Action {
- public:
-  template <class F>
-  requires std::is_invocable_v<F&, Args...> &&
-      (!std::is_same_v<std::decay_t<F>, TesmerSDK_Action>)TesmerSDK_Action(F function)
-      : call_(std::move(function)), owner_(std::make_shared<char>()), target_(owner_.get()) {}
-
-  template <class Target, class Owner>
-  requires std::is_base_of_v<Owner, Target> TesmerSDK_Action(Target* target, void (Owner::*method)(Args...))
-      : call_([target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); }),
-        target_(target),
-        methodType_(typeid(method)) {
-    static_assert(sizeof(method) <= sizeof(methodBytes_));
-    std::memcpy(methodBytes_, &method, sizeof(method));
-  }
-
-  void operator()(Args... args) const { call_(std::forward<Args>(args)...); }
-
-  friend bool operator==(const TesmerSDK_Action& a, const TesmerSDK_Action& b) {
-    return a.target_ == b.target_ && a.methodType_ == b.methodType_ &&
-           std::memcmp(a.methodBytes_, b.methodBytes_, sizeof(methodBytes_)) == 0;
-  }
-
- private:
-  struct NoMethod {};
-
-  std::function<void(Args...)> call_;
-  std::shared_ptr<const char> owner_;  // the identity of a plain callable, shared by its copies
-  const void* target_ = nullptr;
-  std::type_index methodType_ = typeid(NoMethod);
-  unsigned char methodBytes_[2 * sizeof(void*)] = {};
-};
 
 // Marker base of the listener holders, one holder per event name.
 class TesmerSDK_IEventInfo {
@@ -76,6 +34,17 @@ class TesmerSDK_EventInfo : public TesmerSDK_IEventInfo {
 // raise further events, which are delivered in full before the next listener runs. Each name
 // has the payload type of its first registration; a call with another type is ignored with a
 // warning.
+//
+// Two bounds keep one listener from harming the rest:
+// - A listener that throws is logged; the others are still called.
+// - A name raised again while it is being delivered (a listener of "ON_STORAGE_CHANGE" that
+//   reads storage, which raises it once more) is not delivered a second time, since that would
+//   recurse without end; the first such drop of each name is logged. Other names raised from
+//   inside a delivery are delivered in full.
+//
+// Lifetime: listeners stay registered across deactivation and scene switches; a listener whose
+// owner (see TesmerSDK_Action) is destroyed is skipped from then on and dropped from its list.
+// Delivery does not depend on the game's time scale.
 class TesmerSDK_EventCenter : public TesmerSDK_BaseManager<TesmerSDK_EventCenter> {
  public:
   void AddEventListener(const std::string& name, TesmerSDK_Action<> action) { add(name, std::move(action)); }
@@ -100,12 +69,30 @@ class TesmerSDK_EventCenter : public TesmerSDK_BaseManager<TesmerSDK_EventCenter
   void Clear() { eventDic.clear(); }
 
  private:
+  // Marks a name as being delivered while it lives; not `entered` when it already was, which
+  // is then logged (once per name).
+  class Delivery {
+   public:
+    Delivery(TesmerSDK_EventCenter& center, const std::string& name);
+    ~Delivery();
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    bool entered() const { return entered_; }
+
+   private:
+    TesmerSDK_EventCenter& center_;
+    bool entered_;
+  };
+
   template <class... Payload>
   void add(const std::string& name, TesmerSDK_Action<Payload...> action);
   template <class... Payload>
   void remove(const std::string& name, const TesmerSDK_Action<Payload...>& action);
   template <class... Payload>
   void trigger(const std::string& name, Payload... info);
+  // Drops the listeners of `name` whose owners are gone.
+  template <class... Payload>
+  void prune(const std::string& name);
 
   // The holder of `name` when it has the payload type asked for; null (with a warning when the
   // name has another type) otherwise.
@@ -115,8 +102,11 @@ class TesmerSDK_EventCenter : public TesmerSDK_BaseManager<TesmerSDK_EventCenter
   static TesmerSDK_EventInfo<Payload...>* typed(std::string_view name, TesmerSDK_IEventInfo& info,
                                                 const char* operation);
   static void warnPayloadMismatch(std::string_view name, const char* operation);
+  static std::string listenerPlace(const std::string& name);
 
   std::map<std::string, std::unique_ptr<TesmerSDK_IEventInfo>, std::less<>> eventDic;
+  std::vector<std::string> delivering_;       // the names being delivered, outermost first
+  std::vector<std::string> reportedNesting_;  // the names whose nested raise has been logged
 };
 
 template <class... Payload>
@@ -139,6 +129,9 @@ void TesmerSDK_EventCenter::add(const std::string& name, TesmerSDK_Action<Payloa
   if (isNew) {
     slot->second = std::make_unique<TesmerSDK_EventInfo<Payload...>>(std::move(action));
   } else if (auto* info = typed<Payload...>(name, *slot->second, "added")) {
+    // Listeners whose owners are gone go here too, so that a name that is never raised does not
+    // gather them without end.
+    std::erase_if(info->actions, [](const auto& listener) { return listener.ended(); });
     info->actions.push_back(std::move(action));
   }
 }
@@ -156,7 +149,28 @@ template <class... Payload>
 void TesmerSDK_EventCenter::trigger(const std::string& name, Payload... info) {
   auto* holder = this->holder<Payload...>(name, "raised");
   if (!holder || holder->actions.empty()) return;
+  Delivery delivery(*this, name);
+  if (!delivery.entered()) return;
   // A copy: listeners may add or remove listeners, or clear everything, while they are called.
   auto actions = holder->actions;
-  for (const auto& action : actions) action(info...);
+  bool anyEnded = false;
+  for (const auto& action : actions) {
+    // Checked at its turn: the owner may be gone since the listener was added.
+    if (action.ended()) {
+      anyEnded = true;
+      continue;
+    }
+    eng::runGuarded([&] { return listenerPlace(name); }, [&] { action(info...); });
+  }
+  if (anyEnded) prune<Payload...>(name);
+}
+
+template <class... Payload>
+void TesmerSDK_EventCenter::prune(const std::string& name) {
+  // Looked up afresh, quietly: a listener may have cleared the map, or made the name anew.
+  auto found = eventDic.find(name);
+  if (found == eventDic.end()) return;
+  if (auto* info = dynamic_cast<TesmerSDK_EventInfo<Payload...>*>(found->second.get())) {
+    std::erase_if(info->actions, [](const auto& listener) { return listener.ended(); });
+  }
 }

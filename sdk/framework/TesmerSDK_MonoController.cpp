@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+
+#include "engine/core/Guarded.h"
+
+namespace {
+
+bool ended(const TesmerSDK_Action<>& listener) { return listener.ended(); }
+
+}  // namespace
 
 void TesmerSDK_MonoController::AddUpdateListener(TesmerSDK_Action<> fun) { updateEvent.push_back(std::move(fun)); }
 
@@ -26,15 +35,25 @@ void TesmerSDK_MonoController::remove(std::vector<TesmerSDK_Action<>>& listeners
   if (mostRecent != listeners.rend()) listeners.erase(std::next(mostRecent).base());
 }
 
-void TesmerSDK_MonoController::call(const std::vector<TesmerSDK_Action<>>& listeners) {
+void TesmerSDK_MonoController::call(std::vector<TesmerSDK_Action<>>& listeners, const char* phase) {
   if (listeners.empty()) return;
   // Listeners may add or remove listeners: this frame calls the ones registered when it began.
   auto current = listeners;
-  for (const auto& listener : current) listener();
+  bool anyEnded = false;
+  for (const auto& listener : current) {
+    // Checked at its turn: the owner may be gone since the listener was added.
+    if (listener.ended()) {
+      anyEnded = true;
+      continue;
+    }
+    eng::runGuarded([phase] { return std::string("TesmerSDK_MonoController: ") + phase + " listener failed"; },
+                    listener);
+  }
+  if (anyEnded) std::erase_if(listeners, ended);
 }
 
-void TesmerSDK_MonoController::fixedUpdate(float) { call(fixedupdateEvent); }
+void TesmerSDK_MonoController::fixedUpdate(float) { call(fixedupdateEvent, "a physics-step"); }
 
-void TesmerSDK_MonoController::update(float) { call(updateEvent); }
+void TesmerSDK_MonoController::update(float) { call(updateEvent, "a per-frame"); }
 
-void TesmerSDK_MonoController::lateUpdate(float) { call(LateUpdateEvent); }
+void TesmerSDK_MonoController::lateUpdate(float) { call(LateUpdateEvent, "a late per-frame"); }

@@ -3,11 +3,17 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "sdk/framework/TesmerSDK_EventCenter.h"
+#include "sdk/framework/TesmerSDK_Action.h"
 
 // Runs the per-frame, per-physics-step and late per-frame listeners of plain objects, and the
 // tasks they start through TesmerSDK_MonoMgr, on the persistent node "MonoController".
-// Listeners are TesmerSDK_Action, the SDK's callables that know when they are the same.
+// Listeners are TesmerSDK_Action, the SDK's callables that know when they are the same and
+// whom they belong to.
+//
+// Lifetime: a listener is called every frame (physics-step listeners every physics step, so
+// not while the game's time scale is 0) until it is removed or its owner is destroyed; its
+// owner being inactive does not hold it. A listener whose owner is gone is skipped and dropped.
+// One that throws is logged and the others still run. Scene switches leave the lists alone.
 class TesmerSDK_MonoController : public eng::Component {
  public:
   // Appends `fun`; the same listener may be added more than once.
@@ -31,5 +37,6 @@ class TesmerSDK_MonoController : public eng::Component {
 
  private:
   static void remove(std::vector<TesmerSDK_Action<>>& listeners, const TesmerSDK_Action<>& fun);
-  static void call(const std::vector<TesmerSDK_Action<>>& listeners);
+  // `phase` names the list in the log line of a listener that throws.
+  static void call(std::vector<TesmerSDK_Action<>>& listeners, const char* phase);
 };

@@ -35,10 +35,13 @@ void TesmerSDK_MonoMgr::RemoveLateUpdateListener(const TesmerSDK_Action<>& fun) 
   Controller().RemoveLateUpdateListener(fun);
 }
 
-eng::TaskHandle TesmerSDK_MonoMgr::StartCoroutine(eng::Task task) { return Controller().startTask(std::move(task)); }
+eng::TaskHandle TesmerSDK_MonoMgr::StartCoroutine(eng::Task task, const eng::Object* owner) {
+  return StartCoroutine(std::string(), std::move(task), owner);
+}
 
-eng::TaskHandle TesmerSDK_MonoMgr::StartCoroutine(std::string methodName, eng::Task task) {
-  return Controller().startTask(std::move(task), std::move(methodName));
+eng::TaskHandle TesmerSDK_MonoMgr::StartCoroutine(std::string methodName, eng::Task task, const eng::Object* owner) {
+  return eng::World::current().tasks().start(std::move(task),
+                                             {.owner = &Controller(), .name = std::move(methodName), .boundTo = owner});
 }
 
 void TesmerSDK_MonoMgr::StopCoroutine(eng::TaskHandle handle) { Controller().stopTask(handle); }

@@ -16,6 +16,12 @@ class Component;
 
 // Frame services for plain objects: frame listeners, and tasks that run on the persistent
 // controller, so they survive scene changes and need no component of the caller's.
+//
+// Lifetime of the tasks: they run until they end or are stopped, across scene switches and
+// whatever becomes of the caller, unless they are bound to an `owner` (a node or a component
+// whose objects their steps reach into, such as a panel waiting for a load): then they end,
+// without another step, once the owner is destroyed. Its deactivation does not stop them.
+// Waits for scaled seconds hold while the game's time scale is 0.
 class TesmerSDK_MonoMgr : public TesmerSDK_BaseManager<TesmerSDK_MonoMgr> {
  public:
   TesmerSDK_MonoMgr();
@@ -29,14 +35,14 @@ class TesmerSDK_MonoMgr : public TesmerSDK_BaseManager<TesmerSDK_MonoMgr> {
   void RemoveLateUpdateListener(const TesmerSDK_Action<>& fun);
 
   // --- frame-stepped tasks on the controller
-  eng::TaskHandle StartCoroutine(eng::Task task);
+  eng::TaskHandle StartCoroutine(eng::Task task, const eng::Object* owner = nullptr);
   // A task known by a method name, which StopCoroutine(name) stops.
-  eng::TaskHandle StartCoroutine(std::string methodName, eng::Task task);
+  eng::TaskHandle StartCoroutine(std::string methodName, eng::Task task, const eng::Object* owner = nullptr);
   void StopCoroutine(eng::TaskHandle handle);
   void StopCoroutine(std::string_view methodName);
   void StopAllCoroutines();
 
-  // --- the engine's delayed calls by name, on a given component
+  // --- the engine's delayed calls by name, on a given component, which they end with
   void Invoke(eng::Component& target, std::string methodName, float time, std::function<void()> call);
   void InvokeRepeating(eng::Component& target, std::string methodName, float time, float repeatRate,
                        std::function<void()> call);

@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<eng::Asset>> TesmerSDK_ResMgr::loadAllAssets(std::st
 }
 
 void TesmerSDK_ResMgr::loadLater(std::string path, const std::type_info& type, AssetCallback deliver,
-                                 std::string missing) {
+                                 std::string missing, const eng::Object* owner) {
   TesmerSDK_MonoMgr::GetInstance()->StartCoroutine(
-      requestThenDeliver(std::move(path), type, std::move(deliver), std::move(missing)));
+      requestThenDeliver(std::move(path), type, std::move(deliver), std::move(missing)), owner);
 }

@@ -14,6 +14,7 @@
 namespace eng {
 class Asset;
 class Node;
+class Object;
 }  // namespace eng
 
 // Loads what is packed with the game from the resource tree (eng::Resources), by a path under
@@ -58,18 +59,21 @@ class TesmerSDK_ResMgr : public TesmerSDK_BaseManager<TesmerSDK_ResMgr> {
   }
 
   // As a task: `callback` gets the asset in a later frame; nothing found logs a warning and
-  // the callback is not called.
+  // the callback is not called. With an `owner` (the panel the callback fills), the load ends
+  // undelivered, and makes no node, once the owner is destroyed.
   template <class T>
-  void LoadAsync(std::string_view name, Callback<T> callback, bool isCloneGameObj = true, bool isSDKForder = false) {
+  void LoadAsync(std::string_view name, Callback<T> callback, bool isCloneGameObj = true, bool isSDKForder = false,
+                 const eng::Object* owner = nullptr) {
     std::string path = RootedPath(name, isSDKForder);
     if (!deliverable<T>(path, isCloneGameObj)) return;
     loadLater(std::move(path), assetType<T>(), converter<T>(std::move(callback)),
-              std::string(name) + "资源路径不存在 加载失败");
+              std::string(name) + "资源路径不存在 加载失败", owner);
   }
   template <class T>
-  void LoadAsyncByPath(std::string_view path, Callback<T> callback, bool isCloneGameObj = true) {
+  void LoadAsyncByPath(std::string_view path, Callback<T> callback, bool isCloneGameObj = true,
+                       const eng::Object* owner = nullptr) {
     if (!deliverable<T>(path, isCloneGameObj)) return;
-    loadLater(std::string(path), assetType<T>(), converter<T>(std::move(callback)), "资源路径不存在 加载失败");
+    loadLater(std::string(path), assetType<T>(), converter<T>(std::move(callback)), "资源路径不存在 加载失败", owner);
   }
 
  private:
@@ -112,5 +116,6 @@ class TesmerSDK_ResMgr : public TesmerSDK_BaseManager<TesmerSDK_ResMgr> {
   static eng::Node* copyNode(const std::shared_ptr<eng::Asset>& asset);
   static std::shared_ptr<eng::Asset> loadAsset(std::string_view path, const std::type_info& type);
   static std::vector<std::shared_ptr<eng::Asset>> loadAllAssets(std::string_view path, const std::type_info& type);
-  static void loadLater(std::string path, const std::type_info& type, AssetCallback deliver, std::string missing);
+  static void loadLater(std::string path, const std::type_info& type, AssetCallback deliver, std::string missing,
+                        const eng::Object* owner);
 };

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/core/OwnerLink.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -169,6 +170,29 @@ TEST_F(LifecycleTest, WeakHandlesReadNullAfterDestruction) {
   EXPECT_FALSE(weakChild);
   EXPECT_FALSE(weakComponent);
   EXPECT_TRUE(weakChild == nullptr);
+}
+
+// Binds itself as the owner of something before anything owns it.
+class BindsInItsConstructor : public eng::Component {
+ public:
+  BindsInItsConstructor() : link(this) {}
+  eng::OwnerLink link;
+};
+
+TEST_F(LifecycleTest, AnOwnerLinkIsLostWithItsOwnerAndWarnsOfOneItCannotFollow) {
+  Node* child = world.createNode("parent")->createChild("child");
+  eng::OwnerLink toChild = child;
+  eng::OwnerLink unbound;
+  child->parent()->destroy();
+  EXPECT_FALSE(toChild.lost());
+  world.step(0.1f);
+  EXPECT_TRUE(toChild.lost()) << "destroyed with its parent";
+  EXPECT_FALSE(unbound.lost());
+  EXPECT_TRUE(log.lines().empty());
+
+  auto& early = world.createNode("early")->addComponent<BindsInItsConstructor>();
+  EXPECT_TRUE(early.link.lost()) << "ended at once rather than followed wrongly";
+  EXPECT_TRUE(log.contains("bound to an object that is not owned yet", eng::LogLevel::Warning));
 }
 
 TEST_F(LifecycleTest, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {

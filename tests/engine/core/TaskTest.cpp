@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,63 @@ TEST_F(TaskTest, OwnedTasksStopWithTheNodeButDelayedCallsOnlyWithTheComponent) {
   node->destroy();
   stepFrames(5, 0.1f);
   EXPECT_EQ(calls, 5);
+}
+
+// Calls `call` in every frame from the second one on.
+Task everyFrameFromTheSecond(std::function<void()> call) {
+  co_await eng::nextFrame();
+  while (true) {
+    co_await eng::nextFrame();
+    call();
+  }
+}
+
+class Other : public eng::Component {};
+
+// Every way a task belongs to an object. Its steps stop once the object is destroyed, after a
+// few calls or before the first one, and never run on a destroyed object.
+TEST_F(TaskTest, NothingRunsOnceItsOwnerIsDestroyed) {
+  struct Case {
+    const char* what;
+    std::function<void(std::function<void()> call)> start;
+    std::function<eng::Object*()> owner;
+    std::function<void()> destroy;
+  };
+  Runner* runner = nullptr;
+  Other* other = nullptr;
+  const Case cases[] = {
+      {"a task on its component", [&](auto call) { runner->startTask(everyFrameFromTheSecond(call)); },
+       [&] { return runner; }, [&] { runner->node()->destroy(); }},
+      {"a delayed call on its component", [&](auto call) { runner->invokeRepeating("tick", 0.15f, 0.1f, call); },
+       [&] { return runner; }, [&] { runner->destroy(); }},
+      {"a task bound to another node",
+       [&](auto call) { world.tasks().start(everyFrameFromTheSecond(call), {.boundTo = other->node()}); },
+       [&] { return other->node(); }, [&] { other->node()->destroy(); }},
+      {"a task on one component bound to another",
+       [&](auto call) { world.tasks().start(everyFrameFromTheSecond(call), {.owner = runner, .boundTo = other}); },
+       [&] { return other; }, [&] { other->destroy(); }},
+  };
+  for (const Case& c : cases) {
+    for (int destroyBefore : {1, 3}) {
+      SCOPED_TRACE(std::string(c.what) + ", destroyed at the end of frame " + std::to_string(destroyBefore));
+      world.reset();
+      runner = &world.createNode("runner")->addComponent<Runner>();
+      other = &world.createNode("other")->addComponent<Other>();
+      eng::Weak<eng::Object> owner = c.owner();
+      int calls = 0, callsOnDestroyed = 0;
+      auto call = [&] {
+        ++calls;
+        if (!owner) ++callsOnDestroyed;
+      };
+      c.start(call);
+      for (int frame = 1; frame <= 8; ++frame) {
+        if (frame == destroyBefore) c.destroy();
+        world.step(0.1f);
+      }
+      EXPECT_EQ(calls, destroyBefore == 1 ? 0 : 2) << "due from frame 2 on; alive until the end of its last frame";
+      EXPECT_EQ(callsOnDestroyed, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -249,6 +249,12 @@ TEST_F(TweenTest, StopsQuietlyWhenWhatItAnimatesIsDestroyed) {
   eng::Node* label = newNode("label");
   auto& group = newNode("panel")->addComponent<eng::CanvasGroup>();
   eng::Node* star = newNode("star");
+  // Owners that callbacks reach into, which check that they are never called on a dead one.
+  auto& counter = newNode("counter")->addComponent<eng::CanvasGroup>();
+  eng::Node* dialog = newNode("dialog");
+  eng::Weak<eng::Object> counterAlive = &counter;
+  eng::Weak<eng::Object> dialogAlive = dialog;
+  int callsOnDestroyed = 0;
   const Case cases[] = {
       {"target node",
        [&] {
@@ -268,6 +274,21 @@ TEST_F(TweenTest, StopsQuietlyWhenWhatItAnimatesIsDestroyed) {
              .onComplete(countCompletion);
        },
        [&] { star->destroy(); }},
+      {"owner of a value tween",
+       [&] {
+         return tweens.value(0, 1, 2, [&](float) { callsOnDestroyed += counterAlive ? 0 : 1; })
+             .setOwner(&counter)
+             .onComplete(countCompletion);
+       },
+       [&] { counter.destroy(); }},
+      {"owner of a tween in a sequence",
+       [&] {
+         return tweens.sequence()
+             .append(tweens.moveX(newNode(), 5, 0.25f))
+             .append(tweens.value(0, 1, 2, [&](float) { callsOnDestroyed += dialogAlive ? 0 : 1; }).setOwner(dialog))
+             .onComplete(countCompletion);
+       },
+       [&] { dialog->destroy(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +300,21 @@ TEST_F(TweenTest, StopsQuietlyWhenWhatItAnimatesIsDestroyed) {
     EXPECT_EQ(completions, 0);
   }
   EXPECT_EQ(tweens.activeCount(), 0u);
+  EXPECT_EQ(callsOnDestroyed, 0);
+}
+
+TEST_F(TweenTest, OnlyDestructionEndsATweenEarly) {
+  // A hidden panel's tweens play on, and so do tweens owned by something inactive.
+  eng::Node* panel = newNode("panel");
+  eng::Node* badge = panel->createChild("badge");
+  panel->setActive(false);
+  float value = 0;
+  tweens.moveX(badge, 10, 1).onComplete(countCompletion);
+  tweens.value(0, 1, 1, [&](float v) { value = v; }).setOwner(panel).onComplete(countCompletion);
+  stepFrames(3, 0.5f);
+  EXPECT_EQ(badge->localPosition().x, 10);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(completions, 2);
 }
 
 TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {

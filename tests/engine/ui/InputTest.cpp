@@ -183,6 +183,27 @@ TEST_F(InputTest, AThrowingListenerIsLoggedAndTheOthersStillRun) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(InputTest, AListenerWithAnOwnerEndsWhenTheOwnerIsDestroyed) {
+  eng::Button& button = makeButton(makeCanvas(), "button");
+  Node* panel = world.createNode("panel");  // what the listener reaches into
+  eng::Weak<Node> panelAlive = panel;
+  int panelClicks = 0, clicksOnDestroyed = 0;
+  button.onClick.addListener(
+      [&] {
+        ++panelClicks;
+        clicksOnDestroyed += panelAlive ? 0 : 1;
+      },
+      panel);
+  eng::tap(world, kCentre);
+  panel->destroy();
+  stepFrames(1);
+  eng::tap(world, kCentre);
+  EXPECT_EQ(panelClicks, 1);
+  EXPECT_EQ(clicksOnDestroyed, 0);
+  EXPECT_EQ(clicks, 2) << "the button's other listener goes on";
+  EXPECT_EQ(button.onClick.listenerCount(), 1u);
+}
+
 TEST_F(InputTest, TapNodeTapsTheCentreOfANodeOnScreen) {
   Node* canvas = makeCanvas();
   canvas->addComponent<eng::CanvasScaler>();

@@ -2,6 +2,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "sdk/framework/TesmerSDK_ABLoadMgr.h"
 #include "support/TempDir.h"
@@ -130,6 +132,36 @@ TEST_F(ABLoadMgrTest, AsyncLoadsDeliverInLaterFramesOrNotAtAll) {
   EXPECT_THAT(got, ElementsAre("A", "(none)"));
   EXPECT_EQ(bundleReady, 1);
   EXPECT_EQ(failures(), 1) << "the missing bundle: logged, no call";
+}
+
+// Runs `call` in its first update.
+class InFirstUpdate : public eng::Component {
+ public:
+  explicit InFirstUpdate(std::function<void()> call) : call_(std::move(call)) {}
+
+ protected:
+  void update(float) override {
+    if (auto call = std::exchange(call_, nullptr)) call();
+  }
+
+ private:
+  std::function<void()> call_;
+};
+
+TEST_F(ABLoadMgrTest, AsyncLoadsForAnObjectThatIsGoneDeliverNothing) {
+  writeBundle("ui", {{"a.txt", "A"}});
+  int calls = 0;
+  // A panel that asks for its loads and closes in the same frame: it is gone before they come.
+  eng::Node* panel = world.createNode("panel");
+  panel->addComponent<InFirstUpdate>([&] {
+    ab().LoadAsyn<eng::TextAsset>(
+        "a", "ui", [&](auto) { ++calls; }, false, panel);
+    ab().LoadABAsyn(
+        "ui", [&] { ++calls; }, panel);
+    panel->destroy();
+  });
+  stepFrames(3);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(ABLoadMgrTest, ABadArchiveIsRefused) {

@@ -1,8 +1,12 @@
 #include "sdk/framework/TesmerSDK_EventCenter.h"
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -57,6 +61,9 @@ TEST_F(EventCenterTest, AListenerIsAMethodOnATargetOrACallableWithItsCopies) {
   auto lambda = [this] { calls.push_back("L"); };
   events().AddEventListener("other", lambda);
   events().RemoveEventListener("other", lambda);  // wrapped anew: another listener
+  auto kept = noting("K");
+  events().AddEventListener("other", kept.boundTo(world.createNode("panel")));
+  events().RemoveEventListener("other", kept);  // an owner does not change who it is
   events().EventTrigger("other");
   EXPECT_EQ(calls, (std::vector<std::string>{"L"}));
 }
@@ -157,6 +164,105 @@ TEST_F(EventCenterTest, ClearForgetsEveryNameAndItsType) {
   events().EventTrigger("updateCoin");
   EXPECT_EQ(calls, (std::vector<std::string>{"plain"}));
   EXPECT_TRUE(log.lines().empty());
+}
+
+// A coin label that listens from its start and never removes itself. Each call notes whether
+// it came after the label was destroyed.
+class CoinLabel : public eng::Component {
+ public:
+  explicit CoinLabel(std::vector<std::string>& calls) : calls_(calls) {}
+
+  void refresh() { note("refresh"); }
+  void onUpdateCoin(bool) { note("updateCoin"); }
+
+ protected:
+  void start() override {
+    auto& events = *TesmerSDK_EventCenter::GetInstance();
+    events.AddEventListener("ON_COIN_CHANGE", {this, &CoinLabel::refresh});
+    events.AddEventListener<bool>("updateCoin", {this, &CoinLabel::onUpdateCoin});
+    events.AddEventListener("ON_COIN_CHANGE", TesmerSDK_Action<>([this] { note("lambda"); }).boundTo(node()));
+  }
+
+ private:
+  void note(const char* what) { calls_.push_back(std::string(isDestroyed() ? "destroyed " : "") + what); }
+  std::vector<std::string>& calls_;
+};
+
+// Raises "ON_COIN_CHANGE" as it wakes, as a scene's coin display does.
+class CoinRaiser : public eng::Component {
+ protected:
+  void awake() override { TesmerSDK_EventCenter::GetInstance()->EventTrigger("ON_COIN_CHANGE"); }
+};
+
+TEST_F(EventCenterTest, AListenerEndsWithItsOwner) {
+  // The labels are kept in memory past their destruction, so that a late call shows as one.
+  std::vector<std::shared_ptr<eng::Object>> kept;
+
+  // Destroyed between raises.
+  eng::Node* panel = world.createNode("panel");
+  kept.push_back(panel->addComponent<CoinLabel>(calls).shared_from_this());
+  world.step(0.1f);
+  events().EventTrigger("ON_COIN_CHANGE");
+  events().EventTrigger<bool>("updateCoin", true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "lambda", "updateCoin"}));
+  calls.clear();
+  panel->destroy();
+  world.step(0.1f);
+  events().EventTrigger("ON_COIN_CHANGE");
+  events().EventTrigger<bool>("updateCoin", true);
+  EXPECT_TRUE(calls.empty());
+
+  // Destroyed by a scene switch, in the same frame as the new scene raises the event.
+  world.scenes().add("Home", [&](eng::Scene& scene) {
+    kept.push_back(scene.root().createChild("label")->addComponent<CoinLabel>(calls).shared_from_this());
+  });
+  world.scenes().add("Game", [](eng::Scene& scene) { scene.root().createChild("coins")->addComponent<CoinRaiser>(); });
+  world.scenes().loadScene("Home");
+  stepFrames(2);
+  events().EventTrigger("ON_COIN_CHANGE");
+  EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "lambda"}));
+  calls.clear();
+  world.scenes().loadScene("Game");
+  world.step(0.1f);
+  EXPECT_TRUE(calls.empty()) << "the label went with the old scene, before the new one woke";
+}
+
+TEST_F(EventCenterTest, ListenersOfDestroyedOwnersAreDroppedFromTheirLists) {
+  // What a dropped listener held is freed with it.
+  auto held = std::make_shared<int>();
+  eng::Node* panel = world.createNode("panel");
+  events().AddEventListener("never raised", TesmerSDK_Action<>([held] {}).boundTo(panel));
+  events().AddEventListener("raised", TesmerSDK_Action<>([held] {}).boundTo(panel));
+  panel->destroy();
+  world.step(0.1f);
+  EXPECT_EQ(held.use_count(), 3);
+  events().AddEventListener("never raised", noting("A"));
+  EXPECT_EQ(held.use_count(), 2) << "dropped when the next listener of its name is added";
+  events().EventTrigger("raised");
+  EXPECT_EQ(held.use_count(), 1) << "dropped when its name is raised";
+}
+
+TEST_F(EventCenterTest, ANameRaisedFromItsOwnDeliveryIsNotDeliveredAgain) {
+  events().AddEventListener("e", [this] {
+    calls.push_back("A");
+    events().EventTrigger("e");
+    events().EventTrigger("other");  // other names are delivered in full
+  });
+  events().AddEventListener("e", noting("B"));
+  events().AddEventListener("other", noting("other"));
+  events().EventTrigger("e");
+  events().EventTrigger("e");
+  EXPECT_EQ(calls, (std::vector<std::string>{"A", "other", "B", "A", "other", "B"}));
+  ASSERT_EQ(log.lines().size(), 1u) << "logged once per name";
+  EXPECT_TRUE(log.contains("\"e\" was raised again while it was being delivered", eng::LogLevel::Warning));
+}
+
+TEST_F(EventCenterTest, AListenerThatThrowsIsLoggedAndTheOthersStillRun) {
+  events().AddEventListener<bool>("updateCoin", [](bool) { throw std::runtime_error("no label"); });
+  events().AddEventListener<bool>("updateCoin", [this](bool) { calls.push_back("B"); });
+  events().EventTrigger<bool>("updateCoin", true);
+  EXPECT_EQ(calls, std::vector<std::string>{"B"});
+  EXPECT_TRUE(log.contains("a listener of \"updateCoin\" failed: no label", eng::LogLevel::Error));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,76 @@ TEST_F(MonoMgrTest, ForwardsDelayedCallsByName) {
   mono().CancelInvoke(target);
   stepFrames(2, 0.1f);
   EXPECT_EQ(calls.size(), 3u);
+}
+
+// A panel that follows the frame from its start and never removes itself. Each call notes
+// whether it came after the panel was destroyed.
+class FollowingPanel : public eng::Component {
+ public:
+  explicit FollowingPanel(std::vector<std::string>& calls) : calls_(calls) {}
+  void tick() { note("tick"); }
+
+ protected:
+  void start() override {
+    auto& mono = *TesmerSDK_MonoMgr::GetInstance();
+    mono.AddUpdateListener({this, &FollowingPanel::tick});
+    mono.AddLateUpdateListener(TesmerSDK_Action<>([this] { note("late"); }).boundTo(node()));
+  }
+
+ private:
+  void note(const char* what) { calls_.push_back(std::string(isDestroyed() ? "destroyed " : "") + what); }
+  std::vector<std::string>& calls_;
+};
+
+TEST_F(MonoMgrTest, FrameListenersEndWithTheirOwnerAndAFailingOneStopsNoOther) {
+  std::vector<std::string> calls;
+  mono().AddUpdateListener([] { throw std::runtime_error("boom"); });
+  eng::Node* panel = world.createNode("panel");
+  // Kept in memory past its destruction, so that a late call shows as one.
+  auto kept = panel->addComponent<FollowingPanel>(calls).shared_from_this();
+  stepFrames(2);
+  EXPECT_THAT(calls, ElementsAre("tick", "late", "tick", "late"));
+  EXPECT_TRUE(log.contains("TesmerSDK_MonoController: a per-frame listener failed: boom", eng::LogLevel::Error));
+
+  panel->setActive(false);
+  world.step(0.1f);
+  EXPECT_EQ(calls.size(), 6u) << "an inactive owner does not hold them";
+  panel->destroy();
+  stepFrames(3);
+  EXPECT_EQ(calls.size(), 8u) << "called in the frame of the destroy, never after";
+  EXPECT_THAT(mono().Controller().updateEvent, ::testing::SizeIs(1)) << "dropped from the list";
+  EXPECT_THAT(mono().Controller().LateUpdateEvent, ::testing::IsEmpty());
+}
+
+TEST_F(MonoMgrTest, ATaskBoundToAnOwnerEndsWithIt) {
+  // Calls in every frame from the second one on.
+  auto everyFrame = [](std::function<void()> call) -> eng::Task {
+    co_await eng::nextFrame();
+    while (true) {
+      co_await eng::nextFrame();
+      call();
+    }
+  };
+  for (int destroyBefore : {1, 3}) {
+    SCOPED_TRACE("destroyed at the end of frame " + std::to_string(destroyBefore));
+    world.reset();
+    eng::Node* panel = world.createNode("panel");
+    eng::Weak<eng::Node> alive = panel;
+    int calls = 0, callsOnDestroyed = 0;
+    auto call = [&] {
+      ++calls;
+      callsOnDestroyed += alive ? 0 : 1;
+    };
+    mono().StartCoroutine(everyFrame(call), panel);
+    mono().StartCoroutine("load", everyFrame([] {}), panel);
+    for (int frame = 1; frame <= 6; ++frame) {
+      if (frame == destroyBefore) panel->destroy();
+      world.step(0.1f);
+    }
+    EXPECT_EQ(calls, destroyBefore == 1 ? 0 : 2);
+    EXPECT_EQ(callsOnDestroyed, 0);
+    EXPECT_EQ(world.tasks().runningCount(), 0u) << "the named one too";
+  }
 }
 
 }  // namespace

@@ -120,4 +120,17 @@ TEST_F(ResMgrTest, AnAsyncLoadThatFindsNothingWarnsAndNeverCallsBack) {
   EXPECT_TRUE(logged("audio/click资源路径不存在 加载失败"));
 }
 
+TEST_F(ResMgrTest, AnAsyncLoadForAPanelThatIsGoneDeliversNothingAndMakesNoNode) {
+  eng::Node* panel = world.createNode("panel");
+  int calls = 0;
+  res().LoadAsync<eng::Node>(
+      "prefab/panel", [&](eng::Node*) { ++calls; }, true, false, panel);
+  res().LoadAsyncByPath<eng::TextAsset>(
+      "G1_Pondro/audio/click", [&](auto) { ++calls; }, true, panel);
+  panel->destroy();
+  stepFrames(3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(world.scenes().activeScene().rootNodes().empty());
+}
+
 }  // namespace

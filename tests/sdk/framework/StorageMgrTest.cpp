@@ -248,6 +248,30 @@ TEST_F(StorageTest, WipingTheStoreAnnouncesEverythingAfterTheCoinReread) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(StorageTest, AListenerThatReadsStorageIsNotRaisedAgainByItsOwnReads) {
+  // As a key list does that rebuilds itself on every change: each typed read raises the change
+  // once more, inside its delivery.
+  std::vector<int32_t> seen;
+  TesmerSDK_EventCenter::GetInstance()->AddEventListener(S, [&] { seen.push_back(storage().GetInt("level")); });
+  storage().SetInt("level", 3);
+  storage().SetInt("level", 4);
+  EXPECT_EQ(seen, (std::vector<int32_t>{3, 4}));
+  EXPECT_EQ(events, (Events{S, S}));
+
+  // Raises one after the other keep their order.
+  storage().GetString("Key_Gold", "0", false);
+  events.clear();
+  storage().FixedKey("Key_Gold", "120");
+  EXPECT_EQ(events, (Events{S, S, Coin, S}));
+  events.clear();
+  storage().DelateKey();
+  EXPECT_EQ(events, (Events{S, Coin, "soundTogChange", "musTogChange", "vibrateTogChange", "audioVolChange", S}));
+
+  int nestingWarnings = 0;
+  for (const auto& line : log.lines()) nestingWarnings += line.text.find("raised again") != std::string::npos;
+  EXPECT_EQ(nestingWarnings, 1) << "logged once, not on every drop";
+}
+
 TEST_F(StorageTest, TheIndexIsWrittenWholeAndABrokenOneReadsAsEmpty) {
   storage().SetAllKey({{"b", "int"}, {"a", "bool"}});
   EXPECT_EQ(index(), R"({"b":"int","a":"bool"})");

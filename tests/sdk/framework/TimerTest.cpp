@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -153,8 +154,11 @@ TEST_F(TimerTest, TimersWaitForTheTimerComponentAndOnlyOneRunsTheClock) {
   world.reset();
   std::vector<uint64_t> frames;
   TesmerSDKTimer::Once(1, record(frames));
+  TesmerSDKTimer::Once(1, record(frames));
   stepFrames(2, 1);
   EXPECT_THAT(frames, IsEmpty()) << "no timer component yet";
+  ASSERT_EQ(log.lines().size(), 1u) << "one line for the world, not one per timer";
+  EXPECT_TRUE(log.contains("timers wait until TesmerSDKTimer::Init()", eng::LogLevel::Warning));
 
   TesmerSDKTimer::Init();
   ASSERT_NE(world.find("TesmerSDKTimer"), nullptr);
@@ -162,7 +166,43 @@ TEST_F(TimerTest, TimersWaitForTheTimerComponentAndOnlyOneRunsTheClock) {
   world.createNode("canvas")->addComponent<TesmerSDKTimer>();
   TesmerSDKTimer::Forever(record(frames), 1, 1);
   stepFrames(2, 0.5f);
-  EXPECT_THAT(frames, ElementsAre(4, 4)) << "two timer components, one clock";
+  EXPECT_THAT(frames, ElementsAre(4, 4, 4)) << "two timer components, one clock";
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+class Panel : public eng::Component {};
+
+TEST_F(TimerTest, AComponentOwnerCancelsItsTimersOnlyByBeingDestroyed) {
+  for (int destroyBefore : {1, 3}) {
+    SCOPED_TRACE("destroyed at the end of frame " + std::to_string(destroyBefore));
+    world.reset();
+    TesmerSDKTimer::Init();
+    auto& panel = world.createNode("panel")->addComponent<Panel>();
+    eng::Weak<eng::Object> alive = &panel;
+    std::vector<uint64_t> ticks, once;
+    int callsOnDestroyed = 0;
+    auto noting = [&](std::vector<uint64_t>& frames) {
+      return [&] {
+        frames.push_back(world.time().frameCount);
+        callsOnDestroyed += alive ? 0 : 1;
+      };
+    };
+    TesmerSDKTimer::Forever(noting(ticks), 1.5f, 1, 0, &panel);
+    TesmerSDKTimer::Once(2.5f, noting(once), &panel);
+    panel.node()->setActive(false);  // an inactive node holds nothing
+    for (int frame = 1; frame <= 6; ++frame) {
+      if (frame == destroyBefore) panel.destroy();
+      world.step(1);
+    }
+    if (destroyBefore == 1) {
+      EXPECT_THAT(ticks, IsEmpty());
+      EXPECT_THAT(once, IsEmpty());
+    } else {
+      EXPECT_THAT(ticks, ElementsAre(2, 3)) << "fires while its node is inactive";
+      EXPECT_THAT(once, ElementsAre(3));
+    }
+    EXPECT_EQ(callsOnDestroyed, 0);
+  }
 }
 
 TEST_F(TimerTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
