@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownFlag", {"--fly"}, "unknown flag --fly (see --help)\n"},
         Refusal{"SizeBeyondAnyScreen", {"--size", "10000x20000"}, "--size is at most 8192 pixels a side"},
         Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
+        Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
         Refusal{"Language", {"--lang", "en"}, "--lang is not available yet\n"},
         Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
         Refusal{"Host", {"--host", "dev"}, "--host is not available yet\n"},
