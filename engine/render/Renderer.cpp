@@ -489,6 +489,8 @@ class Renderer::Backend {
 
 Renderer::Renderer() = default;
 
+Renderer::~Renderer() = default;
+
 std::string Renderer::noDisplayReason() {
   auto isSet = [](const char* name) {
     const char* value = std::getenv(name);
@@ -497,8 +499,6 @@ std::string Renderer::noDisplayReason() {
   if (videoDriverChosen() || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
   return "DISPLAY and WAYLAND_DISPLAY are not set";
 }
-
-Renderer::~Renderer() = default;
 
 bool Renderer::open(const RenderOptions& options) {
   backend_.reset();
