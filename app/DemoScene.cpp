@@ -91,7 +91,7 @@ void addButton(Node* canvas) {
     weakButton->setLocalScale({1, 1, 1});
     tweens.scale(weakButton.get(), 1.15f, 0.12f).setLoops(2, eng::LoopType::Yoyo).setId(weakButton.get());
     if (weakSound) weakSound->play();
-    eng::Log::debug("demo: the button was tapped " + std::to_string(++*taps) + " times");
+    eng::Log::debug("demo: tap " + std::to_string(++*taps) + " on the button");
     if (weakLabel) weakLabel->setText("点了 " + std::to_string(*taps) + " 次 · tapped");
   });
 }

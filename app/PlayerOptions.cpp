@@ -1,17 +1,25 @@
 #include "app/PlayerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
-#include <map>
+#include <vector>
 
 namespace {
 
 using Setter = std::function<std::string(PlayerOptions&, std::string_view value)>;
 
+// No screen is wider or taller than this; a larger picture only costs time and memory.
+constexpr int kMaxSide = 8192;
+
 struct Flag {
-  bool takesValue;
+  std::string_view name;
+  std::string_view valueName;  // as the help shows it; empty for a flag without a value
+  std::string_view help;       // may span lines
   Setter set;
+  bool available = true;  // false: parsed as documented, but refused until the player does it
 };
 
 template <class Number>
@@ -65,6 +73,9 @@ std::string setSize(PlayerOptions& options, std::string_view value) {
   if (!width || !height || *width <= 0 || *height <= 0) {
     return "--size needs WIDTHxHEIGHT in pixels, got '" + std::string(value) + "'";
   }
+  if (*width > kMaxSide || *height > kMaxSide) {
+    return "--size is at most " + std::to_string(kMaxSide) + " pixels a side, got '" + std::string(value) + "'";
+  }
   options.width = *width;
   options.height = *height;
   return {};
@@ -77,6 +88,17 @@ std::string setSeed(PlayerOptions& options, std::string_view value) {
   return {};
 }
 
+// The picture is written after the run; a folder that is not there would waste the run.
+std::string setScreenshot(PlayerOptions& options, std::string_view value) {
+  std::filesystem::path folder = std::filesystem::path(value).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    return "--screenshot needs a folder that exists, and '" + folder.string() + "' does not";
+  }
+  options.screenshotFile = std::string(value);
+  return {};
+}
+
 Setter toggle(bool PlayerOptions::*field) {
   return [field](PlayerOptions& options, std::string_view) -> std::string {
     options.*field = true;
@@ -84,24 +106,39 @@ Setter toggle(bool PlayerOptions::*field) {
   };
 }
 
-const std::map<std::string_view, Flag>& flags() {
-  static const std::map<std::string_view, Flag> table = {
-      {"--help", {false, toggle(&PlayerOptions::help)}},
-      {"--version", {false, toggle(&PlayerOptions::version)}},
-      {"--headless", {false, toggle(&PlayerOptions::headless)}},
-      {"--frames", {true, count(&PlayerOptions::frames, "--frames")}},
-      {"--seed", {true, setSeed}},
-      {"--data-dir", {true, text(&PlayerOptions::dataDir)}},
-      {"--lang", {true, oneOf(&PlayerOptions::language, "--lang", {"zh", "en"})}},
-      {"--size", {true, setSize}},
-      {"--screenshot", {true, text(&PlayerOptions::screenshotFile)}},
-      {"--scene", {true, text(&PlayerOptions::sceneName)}},
-      {"--autoplay", {true, count(&PlayerOptions::autoplayLevels, "--autoplay")}},
-      {"--host", {true, oneOf(&PlayerOptions::host, "--host", {"none", "dev"})}},
-      {"--server", {true, text(&PlayerOptions::serverUrl)}},
-      {"--log", {true, text(&PlayerOptions::logFile)}},
+// In the order the help lists them.
+const std::vector<Flag>& flags() {
+  static const std::vector<Flag> table = {
+      {"--headless", "", "run without a window (offscreen rendering)", toggle(&PlayerOptions::headless)},
+      {"--frames", "N", "stop after N frames (headless frames are 1/60 s each)",
+       count(&PlayerOptions::frames, "--frames")},
+      {"--seed", "N", "seed the random generator, for a reproducible run", setSeed},
+      {"--data-dir", "DIR",
+       "keep the player's progress in DIR\n(default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)",
+       text(&PlayerOptions::dataDir)},
+      {"--size", "WxH",
+       "the window (or the headless picture) in pixels, at most 8192 a side\n"
+       "(default: a 9:19.5 portrait window that fits the screen; headless 720x1560)",
+       setSize},
+      {"--screenshot", "FILE", "write the last frame as a PNG file", setScreenshot},
+      {"--scene", "NAME", "start in the scene NAME", text(&PlayerOptions::sceneName)},
+      {"--log", "FILE", "append the debug log to FILE", text(&PlayerOptions::logFile)},
+      {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
+      {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
+      {"--lang", "zh|en", "", oneOf(&PlayerOptions::language, "--lang", {"zh", "en"}), false},
+      {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},
+      {"--host", "none|dev", "", oneOf(&PlayerOptions::host, "--host", {"none", "dev"}), false},
+      {"--server", "URL", "", text(&PlayerOptions::serverUrl), false},
   };
   return table;
+}
+
+const Flag* findFlag(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const Flag& flag : flags()) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -117,15 +154,17 @@ PlayerOptionsResult parsePlayerOptions(std::span<const std::string_view> args) {
       arg = arg.substr(0, equals);
       inlineValue = true;
     }
-    auto flag = flags().find(arg);
-    if (flag == flags().end()) return {std::nullopt, "unknown flag " + std::string(arg) + " (see --help)"};
-    if (flag->second.takesValue && !inlineValue) {
+    const Flag* flag = findFlag(arg);
+    if (!flag) return {std::nullopt, "unknown flag " + std::string(arg) + " (see --help)"};
+    if (!flag->available) return {std::nullopt, std::string(arg) + " is not available yet"};
+    bool takesValue = !flag->valueName.empty();
+    if (takesValue && !inlineValue) {
       if (i + 1 == args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
       value = args[++i];
-    } else if (!flag->second.takesValue && inlineValue) {
+    } else if (!takesValue && inlineValue) {
       return {std::nullopt, std::string(arg) + " takes no value"};
     }
-    if (auto error = flag->second.set(options, value); !error.empty()) return {std::nullopt, error};
+    if (auto error = flag->set(options, value); !error.empty()) return {std::nullopt, error};
   }
   if (options.dataDir.empty()) options.dataDir = defaultDataDir();
   return {options, {}};
@@ -138,23 +177,23 @@ std::string defaultDataDir() {
 }
 
 std::string playerUsage() {
-  return R"(Usage: pondro [FLAGS]
-Plays Pondro, the tile-link puzzle.
-
-  --headless          run without a window (offscreen rendering)
-  --frames N          stop after N frames (headless frames are 1/60 s each)
-  --seed N            seed the random generator, for a reproducible run
-  --data-dir DIR      keep the player's progress in DIR
-                      (default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)
-  --lang zh|en        language of the texts (default: the system language)
-  --size WxH          window size in pixels (default: a 9:19.5 portrait window)
-  --screenshot FILE   write the last frame as a PNG file
-  --scene NAME        start in the scene NAME
-  --autoplay N        play N levels by itself and print a JSON summary
-  --host none|dev     the mobile host: none, or the development host that simulates adverts
-  --server URL        base URL of the game server
-  --log FILE          append the debug log to FILE
-  --version           print the version and exit
-  --help              print this text and exit
-)";
+  constexpr size_t kHelpColumn = 22;
+  std::string usage = "Usage: pondro [FLAGS]\nPlays Pondro, the tile-link puzzle.\n\n";
+  std::string comingLater;
+  for (const Flag& flag : flags()) {
+    if (!flag.available) {
+      comingLater += (comingLater.empty() ? "" : ", ") + std::string(flag.name);
+      continue;
+    }
+    std::string line = "  " + std::string(flag.name);
+    if (!flag.valueName.empty()) line += " " + std::string(flag.valueName);
+    line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
+    for (char c : flag.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    usage += line + '\n';
+  }
+  usage += "\nNot available yet: " + comingLater + ".\n";
+  usage +=
+      "\nPONDRO_ASSETS, when set, lists the folders of the resource tree, separated by ':'.\n"
+      "Exit status: 0 on success, 1 when the run fails, 2 on bad flags (with one line on standard error).\n";
+  return usage;
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The player's command line.
+// The player's command line. The language, autoplay, host and server flags are refused until
+// the player does what they ask; their fields wait for them.
 struct PlayerOptions {
   bool help = false;
   bool version = false;
@@ -15,7 +16,7 @@ struct PlayerOptions {
   std::optional<uint64_t> seed;  // seeds the one random generator
   std::string dataDir;           // where the player's progress is kept
   std::string language;          // "zh" or "en"; empty: the system language
-  int width = 0, height = 0;     // window size; 0: the default portrait window
+  int width = 0, height = 0;     // the window or headless picture; 0: the default portrait one
   std::string screenshotFile;
   std::string sceneName;
   std::optional<int> autoplayLevels;

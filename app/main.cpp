@@ -29,9 +29,31 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60;
 constexpr const char* kFirstScene = "Demo";
 
-std::atomic<bool> stopRequested{false};
+// The signal that asked the player to stop, 0 while none has.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void requestStop(int) { stopRequested = true; }
+void requestStop(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM end the run after the frame being drawn, so that the screenshot and the
+// log are still written; a second one ends the process at once. They are set before SDL starts,
+// which leaves handlers in place and installs its own only where none is.
+void stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = requestStop;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string stopLine(const eng::World& world) {
+  uint64_t frames = world.time().frameCount;
+  std::string line = "pondro: stopped after " + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  if (stopSignal == SIGINT) line += " on SIGINT";
+  if (stopSignal == SIGTERM) line += " on SIGTERM";
+  return line;
+}
 
 // The resource tree: the folders of PONDRO_ASSETS (separated by ':') when it is set, otherwise
 // the source tree's assets and the build's generated ones.
@@ -51,29 +73,37 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
   if (options.width > 0) {
     render.width = options.width;
     render.height = options.height;
+  } else {
+    render.fitToDisplay = true;
   }
   render.keepFrames = !options.screenshotFile.empty();
   return render;
 }
 
-bool shouldStop(eng::World& world) { return stopRequested || world.service<eng::Renderer>().quitRequested(); }
+bool shouldStop(eng::World& world) { return stopSignal != 0 || world.service<eng::Renderer>().quitRequested(); }
 
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
 // are reproducible; otherwise the world runs at 60 frames a second of real time until the
-// window closes, the process is asked to stop or `frames` have run.
+// window closes, the process is asked to stop or `frames` have run. A stop is looked at after
+// each frame, so that even an early one leaves a frame to write.
 void runFrames(eng::World& world, const PlayerOptions& options) {
+  eng::Log::debug("pondro: playing");
   if (options.headless && options.frames) {
-    for (int frame = 0; frame < *options.frames && !shouldStop(world); ++frame) world.step(kFrameTime);
+    for (int frame = 0; frame < *options.frames; ++frame) {
+      world.step(kFrameTime);
+      if (shouldStop(world)) break;
+    }
     return;
   }
   using clock = std::chrono::steady_clock;
   auto frameDuration = std::chrono::duration_cast<clock::duration>(std::chrono::duration<float>(kFrameTime));
   auto last = clock::now();
-  for (int frame = 0; !shouldStop(world) && (!options.frames || frame < *options.frames); ++frame) {
+  for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
     std::this_thread::sleep_until(last + frameDuration);
     auto now = clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
     last = now;
+    if (shouldStop(world)) break;
   }
 }
 
@@ -92,6 +122,15 @@ std::optional<int> refuseFirstScene(eng::SceneManager& scenes, const std::string
   return 1;
 }
 
+// A window run on a machine without a display says so instead of drawing where nobody sees.
+bool displayFor(const PlayerOptions& options) {
+  if (options.headless) return true;
+  std::string reason = eng::Renderer::noDisplayReason();
+  if (reason.empty()) return true;
+  eng::Log::error("no display to show a window on (" + reason + "); run with --headless to play without one");
+  return false;
+}
+
 int play(const PlayerOptions& options) {
   eng::World world;
   eng::registerEngineTypes();
@@ -101,13 +140,14 @@ int play(const PlayerOptions& options) {
   world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
   const std::string firstScene = options.sceneName.empty() ? kFirstScene : options.sceneName;
   if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;
+  if (!displayFor(options)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
   world.scenes().loadScene(firstScene);
 
   runFrames(world, options);
-  eng::Log::debug("pondro: stopped after " + std::to_string(world.time().frameCount) + " frames");
+  eng::Log::debug(stopLine(world));
   if (!options.screenshotFile.empty() && !world.service<eng::Renderer>().lastFrame().savePng(options.screenshotFile)) {
     return 1;
   }
@@ -117,6 +157,7 @@ int play(const PlayerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::Log::setProgramName("pondro");
   std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = parsePlayerOptions(args);
   if (!parsed.options) {
@@ -134,8 +175,7 @@ int main(int argc, char** argv) {
   }
   if (!options.logFile.empty() && !eng::Log::setFile(options.logFile)) return 2;
 
-  std::signal(SIGINT, requestStop);
-  std::signal(SIGTERM, requestStop);
+  stopOnSignals();
   eng::Random::seed(options.seed.value_or(static_cast<uint64_t>(eng::Clock::nowMillis())));
   return play(options);
 }

@@ -2,6 +2,8 @@
 // plain boxes), drawn by the software renderer into a 720 × 1280 picture.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/assets/Sprite.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
@@ -47,6 +49,10 @@ void buildScene(eng::World& world) {
 }
 
 void renderFrames(benchmark::State& state, eng::RenderTarget target) {
+  if (std::string reason = eng::Renderer::noDisplayReason(); target == eng::RenderTarget::Window && !reason.empty()) {
+    state.SkipWithError(("no display (" + reason + "); run under a desktop or xvfb-run").c_str());
+    return;
+  }
   eng::World world;
   if (!world.service<eng::Renderer>().open({.target = target, .width = 720, .height = 1280, .vsync = false})) {
     state.SkipWithError("no such renderer here");

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
@@ -41,16 +42,38 @@ class SilentBackend final : public Audio::Backend {
   Audio::Voice next_ = 1;
 };
 
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// While SDL looks for a sound card, ALSA prints its own complaints to standard error, a screen
+// of them on a machine without one. SDL reports the failure that matters, so ALSA's lines are
+// dropped. This loads the very library SDL uses; where it is not installed there is nothing to
+// quiet. It stays loaded, so that the handler stays set.
+bool quietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return false;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  return setHandler && setHandler(ignoreAlsaMessage) == 0;
+}
+
+// One line for the player; why the device did not open goes to the debug log.
+void reportSilence(const char* reason) {
+  Log::debug(std::string("no audio device: ") + reason);
+  Log::warning("no sound device; playing silently");
+}
+
 // SDL_mixer: each voice is a mixer channel playing a chunk that points into its clip's samples.
 class MixerBackend final : public Audio::Backend {
  public:
   static std::unique_ptr<MixerBackend> open() {
+    [[maybe_unused]] static const bool alsaQuiet = quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Log::warning(std::string("no audio device (") + SDL_GetError() + "); sounds are silent");
+      reportSilence(SDL_GetError());
       return nullptr;
     }
     if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
-      Log::warning(std::string("no audio device (") + Mix_GetError() + "); sounds are silent");
+      reportSilence(Mix_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "engine/core/Time.h"
 
@@ -12,6 +13,11 @@ namespace eng {
 namespace {
 
 LogCapture* activeCapture = nullptr;
+
+std::string& programName() {
+  static std::string name;
+  return name;
+}
 
 std::ofstream& logFile() {
   static std::ofstream file;
@@ -52,7 +58,12 @@ void Log::write(LogLevel level, std::string_view text) {
     activeCapture->lines_.push_back({level, std::string(text)});
     return;
   }
-  std::cerr << '[' << levelName(level) << "] " << text << '\n';
+  if (level == LogLevel::Debug) return;
+  if (programName().empty()) {
+    std::cerr << '[' << levelName(level) << "] " << text << '\n';
+  } else {
+    std::cerr << programName() << ": " << text << '\n';
+  }
 }
 
 void Log::currentException(std::string_view context) {
@@ -77,6 +88,8 @@ bool Log::setFile(const std::string& path) {
 }
 
 void Log::closeFile() { logFile().close(); }
+
+void Log::setProgramName(std::string name) { programName() = std::move(name); }
 
 LogCapture::LogCapture() : outer_(activeCapture) { activeCapture = this; }
 

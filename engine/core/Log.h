@@ -8,8 +8,9 @@ namespace eng {
 
 enum class LogLevel { Debug, Warning, Error };
 
-// The debug log: every line goes to stderr and, once a file is set, to the log file.
-// Lines are written as given; callers never log personal data or request bodies.
+// The debug log: once a file is set every line goes to it; standard error shows warnings and
+// errors only, so that routine lines never clutter a terminal. Lines are written as given;
+// callers never log personal data or request bodies.
 class Log {
  public:
   static void debug(std::string_view text) { write(LogLevel::Debug, text); }
@@ -23,6 +24,9 @@ class Log {
   // Appends to `path` from now on; returns false (and logs why) when the file cannot be opened.
   static bool setFile(const std::string& path);
   static void closeFile();
+  // A program that names itself has its lines on standard error read "name: text" instead of
+  // "[warning] text".
+  static void setProgramName(std::string name);
 };
 
 struct LogLine {

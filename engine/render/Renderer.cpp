@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -51,6 +52,12 @@ namespace {
 
 constexpr uint64_t kKeepUnusedTextFrames = 120;
 
+// SDL_VIDEODRIVER (or the hint of that name) picks the video driver instead of SDL's search.
+bool videoDriverChosen() {
+  const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return driver && *driver;
+}
+
 // The offscreen picture has no alpha of its own and textures carry theirs as ARGB: SDL's
 // software blitters blend that pair fastest.
 constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_XRGB8888;
@@ -84,19 +91,7 @@ class Renderer::Backend {
   bool open(const RenderOptions& options) {
     options_ = options;
     if (options.target == RenderTarget::Window) {
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
-      window_ =
-          SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, defaultWindowWidth(),
-                           defaultWindowHeight(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-      if (!window_) return fail("cannot open a window");
-      Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-      renderer_ = SDL_CreateRenderer(window_, -1, flags);
-      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-      if (!renderer_) return fail("cannot draw into the window");
-      std::string driver = SDL_GetCurrentVideoDriver();
-      if (driver == "offscreen" || driver == "dummy") {
-        Log::warning("no display to show the window on (video driver " + driver + "); the game runs unseen");
-      }
+      if (!openWindow()) return false;
     } else {
       if (!makeSurface(options.width, options.height)) return fail("cannot make the offscreen surface");
     }
@@ -243,8 +238,44 @@ class Renderer::Backend {
     return false;
   }
 
-  int defaultWindowWidth() const { return std::max(1, options_.width / 2); }
-  int defaultWindowHeight() const { return std::max(1, options_.height / 2); }
+  bool openWindow() {
+    if (std::string reason = Renderer::noDisplayReason(); !reason.empty()) {
+      Log::error("no display to show a window on (" + reason + ")");
+      return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
+    // Finding no display, SDL falls back to a driver that shows nothing. A window nobody sees is
+    // what a test asks for by naming that driver, and a fault otherwise.
+    std::string driver = SDL_GetCurrentVideoDriver();
+    bool unseen = driver == "offscreen" || driver == "dummy";
+    if (unseen && !videoDriverChosen()) {
+      Log::error("no display to show a window on (SDL found none and chose its " + driver + " driver)");
+      return false;
+    }
+    SDL_Point size = windowSize();
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail("cannot open a window");
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("cannot draw into the window");
+    Log::debug("window of " + std::to_string(size.x) + " x " + std::to_string(size.y) + " pixels on video driver " +
+               driver + (unseen ? ", drawn unseen" : ""));
+    return true;
+  }
+
+  // The picture's own size, or with fitToDisplay the largest size of its shape that leaves a
+  // margin of the display's usable area free, never larger than the picture.
+  SDL_Point windowSize() const {
+    SDL_Point picture{std::max(1, options_.width), std::max(1, options_.height)};
+    SDL_Rect usable;
+    if (!options_.fitToDisplay || SDL_GetDisplayUsableBounds(0, &usable) != 0) return picture;
+    constexpr double kDisplayShare = 0.9;  // room for the window's frame
+    double scale = std::min({1.0, kDisplayShare * usable.w / picture.x, kDisplayShare * usable.h / picture.y});
+    return {std::max(1, static_cast<int>(std::lround(picture.x * scale))),
+            std::max(1, static_cast<int>(std::lround(picture.y * scale)))};
+  }
 
   bool makeSurface(int width, int height) {
     sprites_.clear();  // textures belong to the renderer that is replaced
@@ -489,6 +520,15 @@ class Renderer::Backend {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() = default;
+
+std::string Renderer::noDisplayReason() {
+  auto isSet = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (videoDriverChosen() || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
+  return "DISPLAY and WAYLAND_DISPLAY are not set";
+}
 
 bool Renderer::open(const RenderOptions& options) {
   backend_.reset();

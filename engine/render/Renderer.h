@@ -19,6 +19,9 @@ struct RenderOptions {
   RenderTarget target = RenderTarget::None;
   int width = 720;    // the picture in pixels: the screen size the UI lays out for
   int height = 1560;  // (9 : 19.5 portrait)
+  // A window opens at the picture's size; fitted to the display, at the largest size of the
+  // picture's shape that fits it (never larger). Either way the picture is scaled into it.
+  bool fitToDisplay = false;
   std::string title = "Pondro";
   bool vsync = true;
   bool keepFrames = false;  // keep a copy of every frame's pixels, so that lastFrame() works in a window too
@@ -47,7 +50,12 @@ class Renderer : public Service {
   ~Renderer() override;
 
   // Opens the target; false (with a log line) when it cannot be made. Sets the screen size.
+  // A window needs a display: without one it fails rather than draw where nobody sees, unless
+  // SDL_VIDEODRIVER names a driver that shows nothing (as tests do).
   bool open(const RenderOptions& options);
+  // Why no window can be shown here, in a few words; empty when a display is named in the
+  // environment or SDL_VIDEODRIVER chooses the video driver.
+  static std::string noDisplayReason();
   RenderTarget target() const;
   // The window's SDL id, for the platform layer's events; 0 without a window.
   uint32_t windowId() const;

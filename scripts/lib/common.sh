@@ -1,4 +1,4 @@
-# Shared by scripts/play and scripts/test: install what is missing, configure, build.
+# Shared by scripts/play, scripts/test and scripts/bench: install what is missing, configure, build.
 # shellcheck shell=bash
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"

@@ -1,40 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/PlayerOptions.h"
+#include "support/TempDir.h"
 
 namespace {
 
 PlayerOptionsResult parse(std::vector<std::string_view> args) { return parsePlayerOptions(args); }
 
 TEST(PlayerOptions, ParsesEveryFlag) {
-  auto result = parse({"--headless",   "--frames",
-                       "60",           "--seed=7",
-                       "--data-dir",   "/tmp/p",
-                       "--lang",       "en",
-                       "--size",       "360x780",
-                       "--screenshot", "out.png",
-                       "--scene",      "G1_Pondro_Game",
-                       "--autoplay",   "3",
-                       "--host",       "dev",
-                       "--server",     "https://example.test",
-                       "--log",        "run.log"});
+  TempDir dir;
+  std::string screenshot = (dir.path() / "out.png").string();
+  auto result = parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780",
+                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--log", "run.log"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 60);
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.dataDir, "/tmp/p");
-  EXPECT_EQ(o.language, "en");
   EXPECT_EQ(o.width, 360);
   EXPECT_EQ(o.height, 780);
-  EXPECT_EQ(o.screenshotFile, "out.png");
+  EXPECT_EQ(o.screenshotFile, screenshot);
   EXPECT_EQ(o.sceneName, "G1_Pondro_Game");
-  EXPECT_EQ(o.autoplayLevels, 3);
-  EXPECT_EQ(o.host, "dev");
-  EXPECT_EQ(o.serverUrl, "https://example.test");
   EXPECT_EQ(o.logFile, "run.log");
+  EXPECT_TRUE(parse({"-h"}).options->help);
 }
 
 TEST(PlayerOptions, DataDirDefaultsToTheUsersDataFolder) {
@@ -42,6 +35,14 @@ TEST(PlayerOptions, DataDirDefaultsToTheUsersDataFolder) {
   ASSERT_TRUE(result.options);
   EXPECT_EQ(result.options->dataDir, defaultDataDir());
   EXPECT_TRUE(result.options->dataDir.ends_with("pondro"));
+}
+
+TEST(PlayerOptions, SizesUpToWhatAScreenHolds) {
+  auto largest = parse({"--size", "8192x8192"});
+  ASSERT_TRUE(largest.options) << largest.error;
+  EXPECT_EQ(largest.options->width, 8192);
+  EXPECT_FALSE(parse({"--size", "8193x100"}).options);
+  EXPECT_FALSE(parse({"--size", "100x8193"}).options);
 }
 
 struct BadCase {
@@ -52,20 +53,47 @@ struct BadCase {
 TEST(PlayerOptions, RejectsBadFlagsAndValuesWithOneLineNamingThem) {
   for (const auto& [args, message] : std::vector<BadCase>{
            {{"--fly"}, "unknown flag --fly"},
+           {{"-x"}, "unknown flag -x"},
            {{"--frames"}, "--frames needs a value"},
            {{"--frames", "ten"}, "--frames needs a whole number"},
            {{"--frames", "-1"}, "--frames needs a whole number"},
            {{"--seed", "1.5"}, "--seed needs a whole number"},
-           {{"--lang", "fr"}, "--lang must be zh|en, got 'fr'"},
            {{"--size", "720"}, "--size needs WIDTHxHEIGHT"},
            {{"--size", "0x100"}, "--size needs WIDTHxHEIGHT"},
-           {{"--host", "android"}, "--host must be none|dev"},
+           {{"--size", "10000x20000"}, "--size is at most 8192 pixels a side, got '10000x20000'"},
+           {{"--screenshot", "/no/such/folder/shot.png"}, "'/no/such/folder' does not"},
            {{"--headless=yes"}, "--headless takes no value"},
+           {{"--lang", "fr"}, "--lang is not available yet"},
        }) {
     auto result = parse(args);
     EXPECT_FALSE(result.options) << args[0];
     EXPECT_NE(result.error.find(message), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos);
+  }
+}
+
+// The flags of the help are the ones the player takes; those it names as coming later are
+// refused until they are built.
+TEST(PlayerOptions, HelpListsTheFlagsThatWork) {
+  std::istringstream help(playerUsage());
+  std::vector<std::string> listed, coming;
+  for (std::string line; std::getline(help, line);) {
+    if (line.starts_with("  --")) listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (line.starts_with("Not available yet: ")) {
+      std::istringstream names(line.substr(19));
+      for (std::string name; std::getline(names >> std::ws, name, ',');) coming.push_back(name);
+    }
+  }
+  ASSERT_FALSE(listed.empty());
+  for (const std::string& flag : listed) {
+    auto result = parse({flag});
+    EXPECT_EQ(result.error.find("unknown flag"), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find("not available"), std::string::npos) << result.error;
+  }
+  ASSERT_EQ(coming.size(), 4u) << playerUsage();
+  coming.back().pop_back();  // the full stop
+  for (const std::string& flag : coming) {
+    EXPECT_EQ(parse({flag}).error, flag + " is not available yet");
   }
 }
 

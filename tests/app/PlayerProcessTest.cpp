@@ -1,120 +1,264 @@
-// Runs the built player as a user would and checks its exit status, its output and the picture
-// it draws.
+// Runs the built player as a user would and checks its exit status, what it prints and the
+// picture it draws.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+
+#include <algorithm>
+#include <csignal>
 #include <string>
-#include <utility>
+
+#include "PlayerProcess.h"
+#include "board/CaseName.h"
+#include "support/TempDir.h"
 
 namespace {
 
-struct Run {
-  int status;
-  std::string output;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// A run as the test presets make it: offscreen video and the dummy sound device, unless a case
+// changes them.
+const PlayerProcess::Environment kQuietMachine = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+
+PlayerProcess::Environment quietMachineWith(const PlayerProcess::Environment& changes) {
+  PlayerProcess::Environment environment = kQuietMachine;
+  environment.insert(environment.end(), changes.begin(), changes.end());
+  return environment;
+}
+
+// Cases of the tables below print as their names.
+template <class Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// The width and height a PNG file states in its header; 0 × 0 for anything else.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+  std::string bytes = readFile(file);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto number = [&bytes](size_t at) {
+    int value = 0;
+    for (size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+  };
+  return {number(16), number(20)};
+}
+
+class Player : public testing::Test {
+ protected:
+  PlayerProcess::Exit run(const std::vector<std::string>& args, const PlayerProcess::Environment& changes = {}) {
+    return runPlayer(dir.path(), args, quietMachineWith(changes));
+  }
+  std::string file(const std::string& name) const { return (dir.path() / name).string(); }
+
+  TempDir dir;
 };
 
-// A file or folder of this test process's own: CTest runs the cases side by side.
-std::string ownPath(const std::string& name) { return ::testing::TempDir() + name + "-" + std::to_string(::getpid()); }
-
-// The player's progress goes to a folder of the test's, never to the user's own.
-Run runPlayer(const std::string& args, const std::string& environment = "") {
-  std::string dataDir = ownPath("pondro-player-data");
-  std::string command = environment + " " + PONDRO_PLAYER + " --data-dir " + dataDir + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer;
-  while (size_t read = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), read);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+TEST_F(Player, CountsItsFramesInTheLogFileAndKeepsStandardErrorForProblems) {
+  for (auto [frames, line] :
+       {std::pair{"1", "pondro: stopped after 1 frame\n"}, std::pair{"30", "pondro: stopped after 30 frames\n"}}) {
+    std::string log = file(std::string("run-") + frames + ".log");
+    auto exit = run({"--headless", "--frames", frames, "--seed", "1", "--log", log});
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_EQ(exit.out, "");
+    EXPECT_EQ(exit.err, "") << "debug lines belong to the log file";
+    EXPECT_THAT(readFile(log), HasSubstr(std::string("[debug] ") + line));
+  }
 }
 
-TEST(Player, RunsHeadlessForTheGivenFrames) {
-  auto run = runPlayer("--headless --frames 30 --seed 1");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("stopped after 30 frames"), std::string::npos) << run.output;
+struct QuietRun {
+  const char* name;
+  std::vector<std::string> args;
+  PlayerProcess::Environment environment;
+  const char* err;  // all that standard error shows
+};
+
+class PlayerPrints : public Player, public testing::WithParamInterface<QuietRun> {};
+
+TEST_P(PlayerPrints, OnlyItsOwnLinesOnStandardError) {
+  auto exit = run(GetParam().args, GetParam().environment);
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.err, GetParam().err);
 }
 
-TEST(Player, AnswersHelpAndVersion) {
-  auto help = runPlayer("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("--headless"), std::string::npos);
-  auto version = runPlayer("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output.rfind("pondro ", 0), 0u) << version.output;
+INSTANTIATE_TEST_SUITE_P(Runs, PlayerPrints,
+                         testing::Values(QuietRun{"Headless", {"--headless", "--frames", "10"}, {}, ""},
+                                         QuietRun{"UnseenWindow", {"--frames", "10"}, {}, ""},
+                                         // A sound library that finds no device, as on a machine without a sound card.
+                                         QuietRun{"SoundLibraryWithoutDevice",
+                                                  {"--headless", "--frames", "10"},
+                                                  {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "pondro-no-such-device"}},
+                                                  "pondro: no sound device; playing silently\n"},
+                                         QuietRun{"NoSoundDriver",
+                                                  {"--headless", "--frames", "10"},
+                                                  {{"SDL_AUDIODRIVER", "no-such-driver"}},
+                                                  "pondro: no sound device; playing silently\n"}),
+                         CaseName{});
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  const char* err;
+};
+
+class PlayerRefuses : public Player, public testing::WithParamInterface<Refusal> {};
+
+// Each case would otherwise run without end (headless, no frame count): a refusal comes first.
+TEST_P(PlayerRefuses, BadArgumentsWithOneLineAndStatusTwoBeforeTheRun) {
+  std::vector<std::string> args = {"--headless"};
+  for (std::string arg : GetParam().args) {
+    args.push_back(arg.starts_with("DIR/") ? file(arg.substr(4)) : arg);
+  }
+  auto exit = run(args);
+  EXPECT_EQ(exit.status, 2);
+  EXPECT_EQ(exit.out, "");
+  EXPECT_THAT(exit.err, StartsWith(std::string("pondro: ") + GetParam().err));
+  EXPECT_EQ(lineCount(exit.err), 1u) << exit.err;
 }
 
-TEST(Player, BadFlagPrintsOneLineAndExitsWithTwo) {
-  auto run = runPlayer("--frames lots");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "pondro: --frames needs a whole number of 0 or more, got 'lots'\n");
+INSTANTIATE_TEST_SUITE_P(
+    Flags, PlayerRefuses,
+    testing::Values(
+        Refusal{"NoNumber", {"--frames", "lots"}, "--frames needs a whole number of 0 or more, got 'lots'\n"},
+        Refusal{"UnknownFlag", {"--fly"}, "unknown flag --fly (see --help)\n"},
+        Refusal{"SizeBeyondAnyScreen", {"--size", "10000x20000"}, "--size is at most 8192 pixels a side"},
+        Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
+        Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
+        Refusal{"Language", {"--lang", "en"}, "--lang is not available yet\n"},
+        Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
+        Refusal{"Host", {"--host", "dev"}, "--host is not available yet\n"},
+        Refusal{"Server", {"--server", "http://localhost:1"}, "--server is not available yet\n"}),
+    CaseName{});
+
+TEST_F(Player, WindowWithoutADisplaySaysSoAndPointsAtHeadless) {
+  auto exit = run({"--frames", "10"},
+                  {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_THAT(exit.err, StartsWith("pondro: no display to show a window on"));
+  EXPECT_THAT(exit.err, HasSubstr("--headless"));
+  EXPECT_EQ(lineCount(exit.err), 1u) << exit.err;
 }
 
-TEST(Player, WritesTheLogFile) {
-  std::string path = ownPath("pondro-log-test") + ".log";
-  std::remove(path.c_str());
-  auto run = runPlayer("--headless --frames 1 --log " + path);
-  ASSERT_EQ(run.status, 0) << run.output;
-  FILE* file = std::fopen(path.c_str(), "r");
-  ASSERT_NE(file, nullptr);
-  std::array<char, 512> line{};
-  std::string contents(line.data(), std::fread(line.data(), 1, line.size(), file));
-  std::fclose(file);
-  EXPECT_NE(contents.find("[debug] pondro: stopped after 1 frames"), std::string::npos) << contents;
-}
-
-TEST(Player, PlaysOnWithoutASoundDevice) {
-  auto run = runPlayer("--headless --frames 10", "SDL_AUDIODRIVER=no-such-driver");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("no audio device"), std::string::npos) << run.output;
-}
-
-TEST(Player, RefusesAnUnknownOrBrokenFirstScene) {
-  std::filesystem::path tree = ownPath("pondro-scenes");
-  std::filesystem::remove_all(tree);
+TEST_F(Player, RefusesAnUnknownOrBrokenFirstSceneBeforeTheRun) {
+  auto tree = dir.path() / "tree";
   for (const auto& [file, json] : {
            std::pair{"G1_Pondro/scenes/Home.json", R"({"children": [{"name": "Canvas"}]})"},
            std::pair{"TesmerSDK/scenes/Try.json", R"({"children": [{"components": [{"$type": "Nowhere"}]}]})"},
        }) {
-    std::filesystem::create_directories((tree / file).parent_path());
-    std::ofstream(tree / file) << json;
+    dir.write(std::string("tree/") + file, json);
   }
-  std::string assets = "PONDRO_ASSETS=" + tree.string();
+  PlayerProcess::Environment assets = {{"PONDRO_ASSETS", tree.string()}};
 
-  auto unknown = runPlayer("--headless --frames 1 --scene Away", assets);
+  auto unknown = run({"--headless", "--frames", "1", "--scene", "Away"}, assets);
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.output, "pondro: no scene 'Away'; scenes: Demo, Home, Try\n");
-  auto broken = runPlayer("--headless --frames 1 --scene Try", assets);
+  EXPECT_EQ(unknown.err, "pondro: no scene 'Away'; scenes: Demo, Home, Try\n");
+  auto broken = run({"--headless", "--frames", "1", "--scene", "Try"}, assets);
   EXPECT_EQ(broken.status, 1);
-  EXPECT_NE(broken.output.find("pondro: scene 'Try' could not be loaded: template TesmerSDK/scenes/Try: Node/Node: "
-                               "unknown component 'Nowhere'\n"),
-            std::string::npos)
-      << broken.output;
-  auto home = runPlayer("--headless --frames 1 --scene Home", assets);
-  EXPECT_EQ(home.status, 0) << home.output;
-  std::filesystem::remove_all(tree);
+  EXPECT_THAT(broken.err, HasSubstr("pondro: scene 'Try' could not be loaded: template TesmerSDK/scenes/Try: "
+                                    "Node/Node: unknown component 'Nowhere'\n"));
+  auto home = run({"--headless", "--frames", "1", "--scene", "Home"}, assets);
+  EXPECT_EQ(home.status, 0) << home.err;
 }
 
+TEST_F(Player, AnswersHelpAndVersion) {
+  auto help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, HasSubstr("--headless"));
+  auto shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  auto version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, StartsWith("pondro "));
+}
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::string> args;
+  int width, height;
+};
+
+class PlayerPicture : public Player, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PlayerPicture, HasTheSizeAskedFor) {
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"--frames", "2", "--screenshot", file("shot.png")});
+  auto exit = run(args);
+  ASSERT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(pngSize(file("shot.png")), std::pair(GetParam().width, GetParam().height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerPicture,
+                         testing::Values(PictureCase{"HeadlessDefault", {"--headless"}, 720, 1560},
+                                         PictureCase{"Headless", {"--headless", "--size", "800x600"}, 800, 600},
+                                         PictureCase{"Window", {"--size", "800x600"}, 800, 600},
+                                         PictureCase{"TallWindow", {"--size", "360x780"}, 360, 780}),
+                         CaseName{});
+
+// SDL's offscreen display is 1024 × 768: the default window fits it in the headless shape.
+TEST_F(Player, DefaultWindowFitsTheDisplayInThePortraitShape) {
+  auto exit = run({"--frames", "2", "--screenshot", file("shot.png")});
+  ASSERT_EQ(exit.status, 0) << exit.err;
+  auto [width, height] = pngSize(file("shot.png"));
+  EXPECT_LE(height, 768);
+  EXPECT_GT(height, 600);
+  EXPECT_NEAR(static_cast<double>(width) / height, 9 / 19.5, 0.005);
+}
+
+struct StopCase {
+  const char* name;
+  std::vector<std::string> args;
+  int signal;
+  const char* stopLine;
+};
+
+class PlayerStops : public Player, public testing::WithParamInterface<StopCase> {};
+
+// A run without a frame count goes on until it is told to stop, and then still writes its
+// picture and its last log line.
+TEST_P(PlayerStops, OnSignalWithItsScreenshotAndLog) {
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"--log", file("run.log"), "--screenshot", file("shot.png")});
+  PlayerProcess player(dir.path(), args, kQuietMachine);
+  ASSERT_TRUE(waitForText(file("run.log"), "pondro: playing")) << readFile(file("run.log"));
+  player.signal(GetParam().signal);
+  auto exit = player.wait(std::chrono::seconds(20));
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.err, "");
+  EXPECT_THAT(readFile(file("run.log")), HasSubstr(GetParam().stopLine));
+  EXPECT_NE(pngSize(file("shot.png")).first, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlayerStops,
+                         testing::Values(StopCase{"HeadlessOnSigterm", {"--headless"}, SIGTERM, " on SIGTERM\n"},
+                                         StopCase{"HeadlessOnSigint", {"--headless"}, SIGINT, " on SIGINT\n"},
+                                         StopCase{"WindowOnSigterm", {}, SIGTERM, " on SIGTERM\n"},
+                                         StopCase{"WindowOnSigint", {}, SIGINT, " on SIGINT\n"}),
+                         CaseName{});
+
 // The demo scene at 720 × 1560, as pondro --headless --screenshot writes it.
-class DemoScreenshot : public ::testing::Test {
+class DemoScreenshot : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string file = ownPath("pondro-demo") + ".png";
-    std::remove(file.c_str());
-    auto run = runPlayer("--headless --frames 2 --screenshot " + file);
-    ASSERT_EQ(run.status, 0) << run.output;
+    folder = testing::TempDir() + "pondro-demo-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    std::string file = (folder / "demo.png").string();
+    auto exit = runPlayer(folder, {"--headless", "--frames", "2", "--screenshot", file}, kQuietMachine);
+    ASSERT_EQ(exit.status, 0) << exit.err;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
   }
-  static void TearDownTestSuite() { SDL_FreeSurface(picture); }
+  static void TearDownTestSuite() {
+    SDL_FreeSurface(picture);
+    std::filesystem::remove_all(folder);
+  }
 
   struct Rgb {
     int r, g, b;
@@ -124,6 +268,7 @@ class DemoScreenshot : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
 
+  static inline std::filesystem::path folder;
   static inline SDL_Surface* picture = nullptr;
 };
 

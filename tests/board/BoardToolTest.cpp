@@ -100,13 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MalformedJson", "hint", R"({"stage": [[-1,-1)", "malformed JSON"},
         BadInput{"NoRows", "hint", R"({"time": 3})", "array of rows"},
         BadInput{"RaggedRows", "hint", "[[-1,-1,-1],[-1,1,-1],[-1,-1]]", "ragged rows: row 2 has 2 cells"},
+        BadInput{"RaggedRowOfOneCell", "hint", "[[-1,-1,-1],[-1],[-1,-1,-1]]", "row 1 has 1 cell, row 0 has 3"},
         BadInput{"OccupiedRing", "hint", "[[-1,3,-1],[-1,1,-1],[-1,-1,-1]]", "ring cell [0,1] holds 3"},
         BadInput{"UnknownCode", "solve", "[[-1,-1,-1],[-1,0,-1],[-1,-1,-1]]", "cell [1,1] holds 0"},
         BadInput{"FractionalCode", "hint", "[[-1,-1,-1],[-1,1.5,-1],[-1,-1,-1]]", "cell [1,1] is not a 32-bit integer"},
         BadInput{"NoPlayingCell", "hint", "[[-1,-1],[-1,-1]]", "at least 3 rows"},
+        BadInput{"OneRow", "hint", "[[-1,-1]]", "it has 1 row of 2 cells"},
         BadInput{"CoordinateOutsideTheGrid", "link 1 1 4 1", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]",
                  "cell [4,1] is outside the grid of 3 rows by 3 columns"},
         BadInput{"NegativeCoordinate", "link -1 0 1 1", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]", "cell [-1,0] is outside"},
+        BadInput{"FirstBadCoordinateNamed", "link a 1 b 2", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]",
+                 "N1 must be an integer, not 'a'"},
+        BadInput{"LaterBadCoordinateNamed", "link 1 1 2 b", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]",
+                 "M2 must be an integer, not 'b'"},
+        BadInput{"ThreeCoordinates", "link 1 1 2", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]", "got 3 arguments"},
+        BadInput{"OneCoordinate", "link 1", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]", "got 1 argument\n"},
         BadInput{"QueriesWithoutBoardFile", "link", "1 1 1 2", "-f FILE"},
         BadInput{"UnknownCommand", "fold", "", "unknown command 'fold'"},
         BadInput{"SeedWithoutNumber", "deal --seed x", "", "--seed needs an unsigned integer"}),
@@ -128,7 +136,40 @@ TEST_F(BoardTool, LinkAnswersOneLinePerQueryFromStandardInput) {
   const Result stopped = run("link -f '" + board + "'", "2 1 2 2\n2 1 9 9\n1 1 1 3\n");
   EXPECT_EQ(stopped.status, 2);
   EXPECT_EQ(stopped.out, "{\"path\":[[2,1],[2,2]]}\n");
-  EXPECT_THAT(stopped.err, HasSubstr("[9,9] is outside"));
+  EXPECT_THAT(stopped.err, HasSubstr("query line 2: cell [9,9] is outside"));
+
+  EXPECT_THAT(run("link -f '" + board + "'", "1 x 2 2\n").err, HasSubstr("query line 1: M1 must be an integer"));
+}
+
+// The worked example of the help is the tool's own answer: every "pondro-board ARGS prints
+// ANSWER" line of it, run on the example board, prints that answer.
+TEST_F(BoardTool, HelpExamplesAnswerAsShown) {
+  const Result help = run("--help");
+  ASSERT_EQ(help.status, 0);
+  EXPECT_EQ(run("-h").out, help.out);
+  EXPECT_THAT(help.out, HasSubstr("N is its row"));
+  const size_t boardStart = help.out.find("{\"stage\"", help.out.find("Example"));
+  const size_t boardEnd = help.out.find("]]}", boardStart);
+  ASSERT_NE(boardEnd, std::string::npos) << help.out;
+  const std::string board = file("board.json", help.out.substr(boardStart, boardEnd + 3 - boardStart));
+
+  const std::string command = "pondro-board ";
+  const std::string prints = " prints ";
+  std::istringstream lines(help.out);
+  int examples = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t commandAt = line.find(command);
+    const size_t printsAt = line.find(prints);
+    if (commandAt == std::string::npos || printsAt == std::string::npos) {
+      continue;
+    }
+    std::string args = line.substr(commandAt + command.size(), printsAt - commandAt - command.size());
+    args.replace(args.find("board.json"), std::string("board.json").size(), "'" + board + "'");
+    const Result result = run(args);
+    EXPECT_EQ(result.out, line.substr(printsAt + prints.size()) + "\n") << line << "\n" << result.err;
+    ++examples;
+  }
+  EXPECT_GE(examples, 3);
 }
 
 TEST_F(BoardTool, HintOffersTheFirstLinkablePairOrNone) {

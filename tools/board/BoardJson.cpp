@@ -48,13 +48,13 @@ CodeRows codesOf(const ordered_json& rows) {
 void checkShape(const CodeRows& codes) {
   for (size_t n = 1; n < codes.size(); ++n) {
     if (codes[n].size() != codes[0].size()) {
-      throw BoardError("ragged rows: row " + std::to_string(n) + " has " + std::to_string(codes[n].size()) +
-                       " cells, row 0 has " + std::to_string(codes[0].size()));
+      throw BoardError("ragged rows: row " + std::to_string(n) + " has " + counted(codes[n].size(), "cell") +
+                       ", row 0 has " + std::to_string(codes[0].size()));
     }
   }
   if (codes.size() < 3 || codes[0].size() < 3) {
     throw BoardError("the board needs at least 3 rows of 3 cells, ring included; it has " +
-                     std::to_string(codes.size()) + " rows of " + std::to_string(codes.empty() ? 0 : codes[0].size()));
+                     counted(codes.size(), "row") + " of " + counted(codes.empty() ? 0 : codes[0].size(), "cell"));
   }
 }
 
@@ -107,11 +107,16 @@ nlohmann::ordered_json positionsJson(const Path& path) {
   return positions;
 }
 
-void requireInside(const CodeRows& codes, const Pos& p) {
+std::string outsideProblem(const CodeRows& codes, const Pos& p) {
   const int rows = static_cast<int>(codes.size());
   const int columns = static_cast<int>(codes[0].size());
-  if (p[0] < 0 || p[0] >= rows || p[1] < 0 || p[1] >= columns) {
-    throw BoardError("cell [" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "] is outside the grid of " +
-                     std::to_string(rows) + " rows by " + std::to_string(columns) + " columns");
+  if (p[0] >= 0 && p[0] < rows && p[1] >= 0 && p[1] < columns) {
+    return {};
   }
+  return "cell [" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "] is outside the grid of " +
+         counted(codes.size(), "row") + " by " + counted(codes[0].size(), "column");
+}
+
+std::string counted(size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }

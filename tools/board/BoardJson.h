@@ -32,5 +32,8 @@ nlohmann::ordered_json withBoard(const BoardDocument& original, const Grid& link
 // A list of positions as [[n, m], …].
 nlohmann::ordered_json positionsJson(const Path& path);
 
-// Throws BoardError unless p names a cell of the board.
-void requireInside(const CodeRows& codes, const Pos& p);
+// Why p names no cell of the board, in one line; empty when it names one.
+std::string outsideProblem(const CodeRows& codes, const Pos& p);
+
+// "1 row", "3 rows": a count with its noun in agreement (nouns that take an s).
+std::string counted(size_t count, const std::string& noun);

@@ -3,6 +3,7 @@
 #include "game/board/G1_Pondro_Link.h"
 #include "tools/board/BoardJson.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -20,21 +21,43 @@ using nlohmann::ordered_json;
 
 constexpr const char* kUsage = R"(usage: pondro-board COMMAND [ARGS...] [-f FILE]
 
+Looks into boards for level design and for players' saved levels. A cell is named by two
+numbers N M: N is its row, counted from 0 at the top, and M its column, counted from 0 at the
+left; row 0 and column 0 are the ring of empty cells around the playing area.
+
 Commands:
-  link N1 M1 N2 M2 [--raw]  the link path between two cells: {"path": [[n,m], ...]} in walking
-                            order, or the search's own order with --raw; empty when they do not
-                            link (codes are not compared)
-  link [--raw] -f FILE      one query "N1 M1 N2 M2" per line of standard input, one JSON line
-                            printed per query
-  hint                      the first linkable pair: {"pair": [[n,m],[n,m]]}, or {"pair": []}
+  link N1 M1 N2 M2 [--raw]  whether cells (N1, M1) and (N2, M2) link: {"path": [[n,m], ...]}
+                            lists every cell of the link line from one end to the other, both
+                            cells included; {"path": []} means they do not link (or are the same
+                            cell). The line turns at most twice and runs through empty cells and
+                            the ring only; the codes of the two cells are not compared. --raw
+                            lists the cells in the order the search found them.
+  link [--raw] -f FILE      one query "N1 M1 N2 M2" per line of standard input, one answer line
+                            printed for each
+  hint                      the first pair of equal tiles that link: {"pair": [[n,m],[n,m]]},
+                            or {"pair": []} when none does
   shuffle [--seed S]        the board after one shuffle, in the format it came in
   deal [--seed S]           a new 8 x 12 board (codes 1 ... 24, four tiles each) after one shuffle
-  solve                     plays the first linkable pair until none is left, without reshuffling:
+  solve                     clears the first linkable pair until none is left, without reshuffling:
                             {"pairs": N, "result": "cleared" or "dead", "remaining": TILES}
 
-The board is JSON, {"stage": [[...], ...]} as a saved level stores it or a bare array of rows,
-read from -f FILE or else from standard input. One code per cell, the ring included: 1 and up
-a tile, -1 empty, -2 a blocker. S is an unsigned integer (default 0).
+The board is JSON: a saved level's object {"stage": [[...], ...], ...}, whose other members
+shuffle keeps, or a bare array of rows. It is read from -f FILE, else from standard input.
+Rows run from the top, each with one code per cell from the left, the ring included: 1 and up
+a tile (equal codes, equal pictures), -1 empty, -2 a blocker. S is an unsigned integer
+(default 0).
+
+Example: a playing area of 2 rows by 3 columns, in board.json:
+  {"stage": [[-1,-1,-1,-1,-1],
+             [-1, 1,-2, 1,-1],
+             [-1, 2, 2,-1,-1],
+             [-1,-1,-1,-1,-1]]}
+  pondro-board link 1 1 1 3 -f board.json   prints {"path":[[1,3],[0,3],[0,2],[0,1],[1,1]]}
+      (the two 1s link around the blocker through the ring's top row)
+  pondro-board link 2 1 2 2 -f board.json   prints {"path":[[2,1],[2,2]]}
+  pondro-board link 1 1 2 2 -f board.json   prints {"path":[]}
+  pondro-board hint -f board.json           prints {"pair":[[1,1],[1,3]]}
+
 Exit status: 0 on success, 2 on bad arguments or a bad board, with one line on standard error.
 )";
 
@@ -123,26 +146,37 @@ G1_Pondro_Link::Random seededDraws(uint64_t seed) {
   return [rng = std::mt19937_64(seed)]() mutable { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
 }
 
-Pos parsePos(const std::string& n, const std::string& m) {
-  const std::optional<int> pn = parseNumber<int>(n);
-  const std::optional<int> pm = parseNumber<int>(m);
-  if (!pn || !pm) {
-    throw BoardError("coordinates are integers: '" + n + " " + m + "'");
+// The cells of a query N1 M1 N2 M2, read in order so that the first bad word is the one named.
+// `where` tells which query it is, when there are several.
+std::array<Pos, 2> readQuery(const std::vector<std::string>& words, const CodeRows& codes, const std::string& where) {
+  static constexpr const char* kNames[] = {"N1", "M1", "N2", "M2"};
+  std::array<int, 4> numbers{};
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const std::optional<int> number = parseNumber<int>(words[i]);
+    if (!number) {
+      throw BoardError(where + kNames[i] + " must be an integer, not '" + words[i] + "'");
+    }
+    numbers[i] = *number;
   }
-  return {*pn, *pm};
+  const std::array<Pos, 2> cells = {Pos{numbers[0], numbers[1]}, Pos{numbers[2], numbers[3]}};
+  for (const Pos& p : cells) {
+    if (const std::string problem = outsideProblem(codes, p); !problem.empty()) {
+      throw BoardError(where + problem);
+    }
+  }
+  return cells;
 }
 
-void printPath(const Options& options, const CodeRows& codes, const Grid& link, const Pos& a, const Pos& b) {
-  requireInside(codes, a);
-  requireInside(codes, b);
-  const Path path = G1_Pondro_Link::linkCheck(a, b, link);
+void printPath(const Options& options, const Grid& link, const std::array<Pos, 2>& cells) {
+  const Path path = G1_Pondro_Link::linkCheck(cells[0], cells[1], link);
   std::cout << ordered_json{{"path", positionsJson(options.raw ? path : G1_Pondro_Link::sortPath(path))}}.dump()
             << std::endl;
 }
 
 void runLink(const Options& options) {
   if (options.operands.size() != 4 && !options.operands.empty()) {
-    throw BoardError("link takes four coordinates N1 M1 N2 M2, or none to read queries");
+    throw BoardError("link takes four coordinates N1 M1 N2 M2, or none to read queries; got " +
+                     counted(options.operands.size(), "argument"));
   }
   if (options.operands.empty() && !options.file) {
     throw BoardError(
@@ -152,8 +186,7 @@ void runLink(const Options& options) {
   const BoardDocument board = loadBoard(options);
   const Grid link = gridFromCodes(board.codes);
   if (!options.operands.empty()) {
-    const std::vector<std::string>& o = options.operands;
-    printPath(options, board.codes, link, parsePos(o[0], o[1]), parsePos(o[2], o[3]));
+    printPath(options, link, readQuery(options.operands, board.codes, ""));
     return;
   }
   std::string line;
@@ -166,10 +199,11 @@ void runLink(const Options& options) {
     if (query.empty()) {
       continue;
     }
+    const std::string where = "query line " + std::to_string(lineNumber) + ": ";
     if (query.size() != 4) {
-      throw BoardError("query line " + std::to_string(lineNumber) + " is not N1 M1 N2 M2: '" + line + "'");
+      throw BoardError(where + "'" + line + "' is not N1 M1 N2 M2");
     }
-    printPath(options, board.codes, link, parsePos(query[0], query[1]), parsePos(query[2], query[3]));
+    printPath(options, link, readQuery(query, board.codes, where));
   }
 }
 

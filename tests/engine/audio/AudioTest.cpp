@@ -83,7 +83,7 @@ TEST_F(AudioTest, WithoutADeviceClipsStillRunOnTime) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   bool silent = world.service<eng::Audio>().isSilent();
   EXPECT_TRUE(silent);
-  EXPECT_TRUE(log.contains("no audio device", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("no sound device; playing silently", eng::LogLevel::Warning));
   expectPlaysToItsEnd();
 }
 
