@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CommandHandler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputHelpers.h"
 #include "engine/ui/Mask.h"
@@ -143,6 +144,35 @@ TEST_F(InputTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {
   canvas->addComponent<eng::CanvasGroup>().setInteractable(false);
   eng::tap(world, kCentre);
   EXPECT_EQ(clicks, 3) << "not interactable";
+}
+
+// A panel that records the commands its buttons hand it.
+class Panel : public eng::Component, public eng::CommandHandler {
+ public:
+  void btnCall(const std::string& type) override { commands.push_back(type); }
+  std::vector<std::string> commands;
+};
+
+TEST_F(InputTest, AButtonWithACommandHandsItToTheNearestEnabledPanelAbove) {
+  Node* canvas = makeCanvas();
+  auto& outer = canvas->addComponent<Panel>();
+  Node* dialog = makeBox(canvas, "dialog", {}, {400, 400});
+  auto& inner = dialog->addComponent<Panel>();
+  eng::Button& get = makeButton(dialog, "get");
+  get.setCommand("get");
+
+  eng::tap(world, kCentre);
+  EXPECT_EQ(clicks, 1) << "onClick listeners still hear the click";
+  EXPECT_EQ(inner.commands, std::vector<std::string>{"get"});
+  EXPECT_TRUE(outer.commands.empty()) << "the nearest panel takes it";
+
+  inner.setEnabled(false);
+  eng::tap(world, kCentre);
+  EXPECT_EQ(outer.commands, std::vector<std::string>{"get"}) << "a disabled panel is passed over";
+
+  outer.setEnabled(false);
+  eng::tap(world, kCentre);
+  EXPECT_TRUE(log.contains("no panel above takes the command 'get'", eng::LogLevel::Warning));
 }
 
 TEST_F(InputTest, ANonInteractableButtonStillCatchesTheTap) {
