@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/DemoScene.h"
 #include "app/PlayerOptions.h"
-#include "engine/Engine.h"
+#include "app/PlayerTypes.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
 #include "engine/core/Log.h"
@@ -133,10 +132,9 @@ bool displayFor(const PlayerOptions& options) {
 
 int play(const PlayerOptions& options) {
   eng::World world;
-  eng::registerEngineTypes();
+  registerPlayerTypes();
   auto& resources = world.service<eng::Resources>();
   resources.setRoots(assetRoots());
-  addDemoScene(world.scenes());
   world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
   const std::string firstScene = options.sceneName.empty() ? kFirstScene : options.sceneName;
   if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;

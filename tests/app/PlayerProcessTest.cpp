@@ -156,7 +156,7 @@ TEST_F(Player, RefusesAnUnknownOrBrokenFirstSceneBeforeTheRun) {
 
   auto unknown = run({"--headless", "--frames", "1", "--scene", "Away"}, assets);
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err, "pondro: no scene 'Away'; scenes: Demo, Home, Try\n");
+  EXPECT_EQ(unknown.err, "pondro: no scene 'Away'; scenes: Home, Try\n");
   auto broken = run({"--headless", "--frames", "1", "--scene", "Try"}, assets);
   EXPECT_EQ(broken.status, 1);
   EXPECT_THAT(broken.err, HasSubstr("pondro: scene 'Try' could not be loaded: template TesmerSDK/scenes/Try: "

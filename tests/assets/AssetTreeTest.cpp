@@ -1,5 +1,5 @@
-// The resource tree's own templates and the examples of its README, loaded as the player loads
-// them: with every engine component and the art the build generates.
+// The resource tree's own templates and tables and the examples of its README, loaded as the
+// player loads them: with every component class it knows and the art the build generates.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "app/PlayerTypes.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
@@ -60,7 +60,7 @@ std::vector<std::string> jsonBlocks(const std::string& markdown) {
 class AssetTreeTest : public WorldTest {
  protected:
   void SetUp() override {
-    eng::registerEngineTypes();
+    registerPlayerTypes();
     world.service<eng::Resources>().setRoots({kSourceAssets, GENERATED_ASSETS});
   }
 

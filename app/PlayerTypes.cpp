@@ -1,0 +1,9 @@
+#include "app/PlayerTypes.h"
+
+#include "engine/Engine.h"
+#include "sdk/examples/TesmerSDK_DemoPanel.h"
+
+void registerPlayerTypes() {
+  eng::registerEngineTypes();
+  registerSdkExampleTypes();
+}
