@@ -84,7 +84,9 @@ std::pair<const AssetSource*, std::string> Resources::locate(std::string_view pa
 }
 
 std::shared_ptr<Asset> Resources::load(std::string_view path, const std::type_info& type) {
-  return tryLoad(path, type).asset;
+  auto result = tryLoad(path, type);
+  if (!result.asset && !result.problem.empty()) Log::error(result.problem);
+  return result.asset;
 }
 
 LoadResult Resources::tryLoad(std::string_view path, const std::type_info& type) {
@@ -106,8 +108,6 @@ LoadResult Resources::tryLoad(std::string_view path, const std::type_info& type)
     cache_[key] = result.asset;
   } else if (result.problem.empty()) {
     result.problem = file + " could not be loaded";  // the loader said why in the log
-  } else {
-    Log::error(result.problem);
   }
   return result;
 }

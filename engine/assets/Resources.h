@@ -68,7 +68,8 @@ class Resources : public Service {
     return std::dynamic_pointer_cast<A>(load(path, typeid(A)));
   }
   std::shared_ptr<Asset> load(std::string_view path, const std::type_info& type);
-  // The same, telling a missing asset from a broken one.
+  // The same, telling a missing asset from a broken one; why it is broken is left to the caller
+  // to report (a loader may still log a line of its own).
   LoadResult tryLoad(std::string_view path, const std::type_info& type);
 
   // The paths of the assets of class `type` directly in the folder `path`, sorted.

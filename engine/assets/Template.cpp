@@ -364,7 +364,7 @@ void JsonFields::asset(std::string_view name, std::shared_ptr<Asset>& field, con
   field = loaded.asset;
   if (!field) {
     builder_.warn(where_ + ": " + quoted(name) + ": " +
-                  (loaded.problem.empty() ? "no resource " + path : path + " could not be loaded"));
+                  (loaded.problem.empty() ? "no resource " + path : loaded.problem));
   }
 }
 

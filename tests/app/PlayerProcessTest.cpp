@@ -161,6 +161,7 @@ TEST_F(Player, RefusesAnUnknownOrBrokenFirstSceneBeforeTheRun) {
   EXPECT_EQ(broken.status, 1);
   EXPECT_THAT(broken.err, HasSubstr("pondro: scene 'Try' could not be loaded: template TesmerSDK/scenes/Try: "
                                     "Node/Node: unknown component 'Nowhere'\n"));
+  EXPECT_EQ(lineCount(broken.err), 1u) << broken.err;
   auto home = run({"--headless", "--frames", "1", "--scene", "Home"}, assets);
   EXPECT_EQ(home.status, 0) << home.err;
 }

@@ -81,8 +81,9 @@ TEST_F(ResourcesTest, ALoaderThatThrowsGivesItsReasonInsteadOfACrash) {
   auto broken = resources().tryLoad("Game/glass", typeid(Fragile));
   EXPECT_EQ(broken.asset, nullptr);
   EXPECT_EQ(broken.problem, "fragile Game/glass: broke");
-  EXPECT_TRUE(log.contains("fragile Game/glass: broke", eng::LogLevel::Error));
+  EXPECT_TRUE(log.lines().empty()) << "the one who tried reports it";
   EXPECT_EQ(resources().load<Fragile>("Game/glass"), nullptr);
+  EXPECT_TRUE(log.contains("fragile Game/glass: broke", eng::LogLevel::Error)) << "a plain load logs it";
 }
 
 TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {

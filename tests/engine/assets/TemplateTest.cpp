@@ -246,6 +246,7 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
     EXPECT_EQ(loaded.asset, nullptr) << json;
     EXPECT_THAT(loaded.problem, StartsWith("template Game/prefab/broken: ")) << json;
     EXPECT_THAT(loaded.problem, HasSubstr(problem)) << json;
+    EXPECT_EQ(resources().load<eng::Template>("Game/prefab/broken"), nullptr);
     EXPECT_TRUE(log.contains(loaded.problem, eng::LogLevel::Error)) << json;
   }
 }
