@@ -55,6 +55,7 @@ class HttpTransport {
 // request's callback runs there, in a later frame than the one that sent it, exactly once —
 // unless the request is cancelled or its owner (a node or a component) has been destroyed, in
 // which case it never runs. HTTPS peers are verified against the system's certificates.
+// Without a transport every request fails ("no HTTP transport").
 class Http : public Service {
  public:
   using Callback = std::function<void(const HttpResponse&)>;
@@ -78,6 +79,7 @@ class Http : public Service {
 
   std::unique_ptr<HttpTransport> transport_;
   std::vector<Pending> pending_;
+  std::vector<std::pair<HttpId, HttpResponse>> failed_;  // ended before reaching a transport
   HttpId nextId_ = 1;
 };
 
