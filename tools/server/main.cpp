@@ -74,6 +74,9 @@ int serve(const ServerOptions& options) {
     int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // An answer goes out in more than one write; without this each would wait for the client's
+  // acknowledgement of the one before.
+  server->set_tcp_nodelay(true);
   // Idle kept-alive connections hold a stop back for as long as this.
   server->set_keep_alive_timeout(1);
   server->set_keep_alive_max_count(1000);
