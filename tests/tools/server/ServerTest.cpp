@@ -254,8 +254,12 @@ TEST_F(ServerTest, StopsCleanlyOnSigtermAndRefusesBadArgumentsWithOneLine) {
       EXPECT_EQ(std::count(run.errorOutput().begin(), run.errorOutput().end(), '\n'), 1) << run.errorOutput();
     }
   }
+  const std::string login = url("/mini/login/login?dataVersion=0&gameVersion=1");
   EXPECT_EQ(stopServer(), 0);
   EXPECT_EQ(server->errorOutput(), "") << "a clean run says nothing on standard error";
+  auto afterStop = fetch(get(login));
+  EXPECT_EQ(afterStop.calls, 1);
+  EXPECT_THAT(afterStop.response.error, HasSubstr("Couldn't connect to server")) << "the port is let go";
   server.reset();
 }
 
