@@ -99,6 +99,22 @@ std::string setScreenshot(PlayerOptions& options, std::string_view value) {
   return {};
 }
 
+// An http or https address with a host, kept without its trailing "/", so that the services'
+// paths (which start with "/") can follow it.
+std::string setServer(PlayerOptions& options, std::string_view value) {
+  std::string_view rest = value;
+  bool web = rest.starts_with("http://") || rest.starts_with("https://");
+  if (web) rest.remove_prefix(rest.find("//") + 2);
+  bool spaces = value.find_first_of(" \t\r\n") != std::string_view::npos;
+  if (!web || rest.empty() || rest.front() == '/' || spaces || value.find_first_of("?#") != std::string_view::npos) {
+    return "--server needs an http:// or https:// address such as http://127.0.0.1:8080, got '" + std::string(value) +
+           "'";
+  }
+  while (value.ends_with('/')) value.remove_suffix(1);
+  options.serverUrl = std::string(value);
+  return {};
+}
+
 Setter toggle(bool PlayerOptions::*field) {
   return [field](PlayerOptions& options, std::string_view) -> std::string {
     options.*field = true;
@@ -123,12 +139,15 @@ const std::vector<Flag>& flags() {
       {"--screenshot", "FILE", "write the last frame as a PNG file", setScreenshot},
       {"--scene", "NAME", "start in the scene NAME", text(&PlayerOptions::sceneName)},
       {"--log", "FILE", "append the debug log to FILE", text(&PlayerOptions::logFile)},
+      {"--server", "URL",
+       "talk to the game's services and content host at URL (pondro-server prints it);\n"
+       "without it the player sends nothing",
+       setServer},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
       {"--lang", "zh|en", "", oneOf(&PlayerOptions::language, "--lang", {"zh", "en"}), false},
       {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},
       {"--host", "none|dev", "", oneOf(&PlayerOptions::host, "--host", {"none", "dev"}), false},
-      {"--server", "URL", "", text(&PlayerOptions::serverUrl), false},
   };
   return table;
 }

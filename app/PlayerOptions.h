@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The player's command line. The language, autoplay, host and server flags are refused until
-// the player does what they ask; their fields wait for them.
+// The player's command line. The language, autoplay and host flags are refused until the
+// player does what they ask; their fields wait for them.
 struct PlayerOptions {
   bool help = false;
   bool version = false;
@@ -21,7 +21,7 @@ struct PlayerOptions {
   std::string sceneName;
   std::optional<int> autoplayLevels;
   std::string host = "none";  // "none" or "dev"
-  std::string serverUrl;
+  std::string serverUrl;      // the services' base address, without a trailing "/"; empty: none
   std::string logFile;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/net/CurlTransport.h"
+#include "engine/net/Http.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 
@@ -130,6 +133,15 @@ bool displayFor(const PlayerOptions& options) {
   return false;
 }
 
+// With --server the world's HTTP client gets its libcurl transport, and the services their
+// base address (options.serverUrl); without it the client has no transport and every request
+// fails before it leaves the player.
+void connectToServer(eng::World& world, const PlayerOptions& options) {
+  if (options.serverUrl.empty()) return;
+  world.service<eng::Http>().setTransport(std::make_unique<eng::CurlTransport>());
+  eng::Log::debug("pondro: services at " + options.serverUrl);
+}
+
 int play(const PlayerOptions& options) {
   eng::World world;
   registerPlayerTypes();
@@ -141,6 +153,7 @@ int play(const PlayerOptions& options) {
   if (!displayFor(options)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
+  connectToServer(world, options);
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
   world.scenes().loadScene(firstScene);
 

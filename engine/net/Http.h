@@ -23,11 +23,13 @@ struct HttpRequest {
   float timeoutSeconds = 30;         // the whole exchange
   float connectTimeoutSeconds = 10;  // reaching the server
   size_t maxResponseBytes = 8u << 20;
+  int maxRedirects = 3;  // redirects followed, to http and https addresses only; 0 follows none
 };
 
 // How an exchange ended. `error` says why no usable answer arrived (no connection, a refused
 // certificate, the time-out, an answer over the size cap, cancelled); `status` is the HTTP status
-// when an answer arrived, 0 otherwise.
+// when an answer arrived, 0 otherwise. An answer that broke off gives an error, status 0 and no
+// body: a part of an answer is never handed on.
 struct HttpResponse {
   int status = 0;
   std::string error;
@@ -55,7 +57,12 @@ class HttpTransport {
 // request's callback runs there, in a later frame than the one that sent it, exactly once —
 // unless the request is cancelled or its owner (a node or a component) has been destroyed, in
 // which case it never runs. HTTPS peers are verified against the system's certificates.
-// Without a transport every request fails ("no HTTP transport").
+// Without a transport every request fails ("no HTTP transport"); the player installs a
+// CurlTransport (engine/net/CurlTransport.h) when it is given a server.
+//
+// Each request that ends is logged as one debug line with its method, the path of its address
+// and its status or error: never the query, the headers or the body, which may carry the
+// device's identifier or personal data.
 class Http : public Service {
  public:
   using Callback = std::function<void(const HttpResponse&)>;

@@ -37,6 +37,23 @@ TEST(PlayerOptions, DataDirDefaultsToTheUsersDataFolder) {
   EXPECT_TRUE(result.options->dataDir.ends_with("pondro"));
 }
 
+TEST(PlayerOptions, ServerTakesAnHttpOrHttpsAddressKeptWithoutItsTrailingSlash) {
+  for (auto [given, kept] : {std::pair{"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+                             std::pair{"https://services.example.com/", "https://services.example.com"},
+                             std::pair{"http://localhost:9/base//", "http://localhost:9/base"}}) {
+    auto result = parse({"--server", given});
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->serverUrl, kept);
+  }
+  EXPECT_EQ(parse({}).options->serverUrl, "") << "no server unless one is given";
+  for (const char* bad :
+       {"127.0.0.1:8080", "ftp://host", "http://", "http:///path", "http://host/?x=1", "http://a b"}) {
+    EXPECT_EQ(
+        parse({"--server", bad}).error,
+        std::string("--server needs an http:// or https:// address such as http://127.0.0.1:8080, got '") + bad + "'");
+  }
+}
+
 TEST(PlayerOptions, SizesUpToWhatAScreenHolds) {
   auto largest = parse({"--size", "8192x8192"});
   ASSERT_TRUE(largest.options) << largest.error;
@@ -90,7 +107,7 @@ TEST(PlayerOptions, HelpListsTheFlagsThatWork) {
     EXPECT_EQ(result.error.find("unknown flag"), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find("not available"), std::string::npos) << result.error;
   }
-  ASSERT_EQ(coming.size(), 4u) << playerUsage();
+  ASSERT_EQ(coming.size(), 3u) << playerUsage();
   coming.back().pop_back();  // the full stop
   for (const std::string& flag : coming) {
     EXPECT_EQ(parse({flag}).error, flag + " is not available yet");

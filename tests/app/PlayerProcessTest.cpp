@@ -71,6 +71,14 @@ TEST_F(Player, CountsItsFramesInTheLogFileAndKeepsStandardErrorForProblems) {
   }
 }
 
+TEST_F(Player, PlaysWithAServerGivenAndNamesItInTheLog) {
+  std::string log = file("run.log");
+  auto exit = run({"--headless", "--frames", "5", "--server", "http://127.0.0.1:9/", "--log", log});
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.err, "");
+  EXPECT_THAT(readFile(log), HasSubstr("[debug] pondro: services at http://127.0.0.1:9\n"));
+}
+
 struct QuietRun {
   const char* name;
   std::vector<std::string> args;
@@ -132,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Language", {"--lang", "en"}, "--lang is not available yet\n"},
         Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
         Refusal{"Host", {"--host", "dev"}, "--host is not available yet\n"},
-        Refusal{"Server", {"--server", "http://localhost:1"}, "--server is not available yet\n"}),
+        Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
     CaseName{});
 
 TEST_F(Player, WindowWithoutADisplaySaysSoAndPointsAtHeadless) {

@@ -1,6 +1,7 @@
 // The HTTP client's promises to its callers, over a transport that the test drives by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ class ManualTransport final : public eng::HttpTransport {
  public:
   struct Log {
     std::vector<std::string> started;
+    std::vector<eng::HttpRequest> requests;
     std::vector<eng::HttpId> cancelled;
     std::map<eng::HttpId, eng::HttpResponse> ready;
   };
@@ -24,6 +26,7 @@ class ManualTransport final : public eng::HttpTransport {
 
   void start(eng::HttpId id, const eng::HttpRequest& request) override {
     log_.started.push_back(request.method + " " + request.url);
+    log_.requests.push_back(request);
     ids_.push_back(id);
   }
   void cancel(eng::HttpId id) override { log_.cancelled.push_back(id); }
@@ -95,6 +98,35 @@ TEST_F(HttpTest, WithoutATransportARequestFailsInTheNextFrame) {
   EXPECT_TRUE(heard.empty());
   stepFrames(1);
   EXPECT_EQ(heard, std::vector<std::string>{"no HTTP transport"});
+}
+
+// A time-out of 0 or less would never end a request, a negative redirect limit would follow
+// redirects without end.
+TEST_F(HttpTest, UnusableTimeOutsAndRedirectLimitsAreReplacedWithAWarning) {
+  auto request = get("http://x/a");
+  request.timeoutSeconds = 0;
+  request.connectTimeoutSeconds = std::numeric_limits<float>::quiet_NaN();
+  request.maxRedirects = -1;
+  http().send(request, nullptr);
+  ASSERT_EQ(transfers.requests.size(), 1u);
+  EXPECT_EQ(transfers.requests[0].timeoutSeconds, 30);
+  EXPECT_EQ(transfers.requests[0].connectTimeoutSeconds, 10);
+  EXPECT_EQ(transfers.requests[0].maxRedirects, 0);
+  EXPECT_TRUE(log.contains("HTTP GET /a: the whole time-out must be a positive number of seconds; 30 s it is",
+                           eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("HTTP GET /a: the connect time-out", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("HTTP GET /a: a negative redirect limit follows no redirect", eng::LogLevel::Warning));
+}
+
+TEST_F(HttpTest, EachAnswerIsLoggedWithMethodPathAndOutcomeOnly) {
+  auto answered = http().send(get("https://user:secret@host:8443/mini/login/login?dataVersion=0#top"), nullptr);
+  auto failed = http().send(get("http://host?uuid=secret"), nullptr);
+  transfers.ready[answered] = answer(404, "secret body");
+  transfers.ready[failed].error = "Could not resolve host: host";
+  stepFrames(1);
+  EXPECT_TRUE(log.contains("HTTP GET /mini/login/login: 404"));
+  EXPECT_TRUE(log.contains("HTTP GET /: failed: Could not resolve host: host"));
+  for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("secret"), std::string::npos) << line.text;
 }
 
 }  // namespace
