@@ -1,5 +1,6 @@
 #include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
 
+#include "sdk/framework/TesmerSDK_CoinAniNode.h"
 #include "sdk/framework/TesmerSDK_ShowToastMgr.h"
 
 void TesmerSDK_CommonSimpleTool::ShowToast(const std::string& des) {
@@ -8,3 +9,6 @@ void TesmerSDK_CommonSimpleTool::ShowToast(const std::string& des) {
 
 void TesmerSDK_CommonSimpleTool::HideAllToast() { TesmerSDK_ShowToastMgr::GetInstance()->HideAllToast(); }
 
+void TesmerSDK_CommonSimpleTool::ShowCoinAni(const TesmerSDK_CoinAniNodeData& data) {
+  TesmerSDK_CoinAniNode::GetInstance()->showAni(data);
+}

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct TesmerSDK_CoinAniNodeData;
+
 // The SDK's one-line entries to its persistent-canvas services, for game and SDK code alike.
 class TesmerSDK_CommonSimpleTool {
  public:
@@ -9,4 +11,6 @@ class TesmerSDK_CommonSimpleTool {
   static void ShowToast(const std::string& des);
   // Every toast that shows starts hiding now.
   static void HideAllToast();
+  // The SDK's coin flight, of the kind TesmerSDK_GlobalValue::CoinType names.
+  static void ShowCoinAni(const TesmerSDK_CoinAniNodeData& data);
 };
