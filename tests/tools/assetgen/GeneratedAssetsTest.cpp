@@ -162,11 +162,12 @@ TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
   }
 }
 
-TEST(GeneratedSounds, EveryNameOfTheSoundTableSoundsAndNoneClips) {
+TEST(GeneratedSounds, EveryNameTheGamePlaysSoundsAndNoneClips) {
   size_t totalBytes = 0;
   for (const char* name :
-       {"BGM", "click", "btn", "boom_1", "sucConnection", "connect-fail", "gift_open", "win", "fail", "dropboom",
-        "little_star", "board_load", "hint", "shuffle", "timer_tick", "zhuanpan", "reward"}) {
+       {"BGM",    "click",    "btn",         "boom_1",     "sucConnection", "connect-fail", "gift_open",  "win",
+        "fail",   "dropboom", "little_star", "board_load", "hint",          "shuffle",      "timer_tick", "zhuanpan",
+        "reward", "tips",     "bonus",       "box_show",   "change",        "move"}) {
     const fs::path file = kTree / "G1_Pondro/audio" / (std::string(name) + ".wav");
     const auto sound = loadSound(file);
     ASSERT_TRUE(sound) << name << ": " << SDL_GetError();
@@ -218,7 +219,7 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 27u + 17u + 1u);
+  EXPECT_EQ(files, 44u + 27u + 22u + 1u);
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {
