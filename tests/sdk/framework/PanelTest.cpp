@@ -28,13 +28,8 @@ using ::testing::ElementsAre;
 class CountingPanel : public TesmerSDK_BasePanel {
  public:
   int shows = 0;
-  int closes = 0;
 
   void onShow() override { ++shows; }
-  void onClose() override {
-    ++closes;
-    TesmerSDK_BasePanel::onClose();
-  }
 };
 
 class OtherPanel : public TesmerSDK_BasePanel {};
@@ -146,7 +141,6 @@ TEST_F(PanelTest, EachPopTypeOpensAndClosesInItsTimeAndCallsCloseEventOnce) {
     panel->CloseMe();
     stepFrames(c.framesToShow);
     EXPECT_EQ(closed, 1) << c.name;
-    EXPECT_EQ(panel->closes, 1) << c.name;
     stepFrames(1);
     EXPECT_FALSE(node) << c.name << ": destroyed once closed";
     EXPECT_EQ(ui().GetPanel<CountingPanel>(c.name), nullptr) << c.name;
@@ -190,12 +184,13 @@ TEST_F(PanelTest, TwoOpensOfOneNameInFlightKeepOnePanel) {
 
 TEST_F(PanelTest, ATapOnTheBackgroundClosesThePanel) {
   CountingPanel* panel = open("plain");
+  int closed = 0;
+  panel->closeEvent = [&] { ++closed; };
   eng::Weak<eng::Node> node = panel->node();
   eng::tap(world, {20, 20});
+  EXPECT_EQ(closed, 1);
   EXPECT_EQ(ui().GetPanel<CountingPanel>("plain"), nullptr);
-  EXPECT_EQ(panel->closes, 1);
-  stepFrames(1);
-  EXPECT_FALSE(node);
+  EXPECT_FALSE(node) << "gone at the end of the frame it closed in";
 }
 
 TEST_F(PanelTest, AClosingPanelLeavesAReopenedOneInPlace) {
