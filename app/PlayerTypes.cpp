@@ -2,8 +2,10 @@
 
 #include "engine/Engine.h"
 #include "sdk/examples/TesmerSDK_DemoPanel.h"
+#include "sdk/framework/TesmerSDK_Types.h"
 
 void registerPlayerTypes() {
   eng::registerEngineTypes();
+  registerSdkFrameworkTypes();
   registerSdkExampleTypes();
 }

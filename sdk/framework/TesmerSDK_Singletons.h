@@ -18,6 +18,9 @@ namespace tesmer_detail {
 // The class's own name, as the familiar engine names a singleton's node ("TesmerSDK_AudioMgr").
 std::string className(const std::type_info& type);
 
+// The node of the SDK's persistent canvas, built on first need (TesmerSDK_CanvasDontDestory).
+eng::Node* sdkCanvasNode();
+
 template <class Holder>
 void forgetOnReset(Holder& holder) {
   static const bool registered = (eng::Statics::onReset([&holder] { holder = Holder{}; }), true);
@@ -56,6 +59,25 @@ class TesmerSDK_SingletonAutoMono : public eng::Component {
       eng::Node* node = eng::World::current().createNode(tesmer_detail::className(typeid(T)));
       node->dontDestroyOnLoad();
       instance = &node->addComponent<T>();
+    }
+    return instance.get();
+  }
+
+ private:
+  static inline eng::Weak<T> instance;
+};
+
+// A component on the node of the SDK's persistent canvas (the toast manager, the coin flight …);
+// the one there is taken, or one is added, on first access and whenever the held one is gone.
+template <class T>
+class TesmerSDK_SingletonMonoAddToDontCanvas : public eng::Component {
+ public:
+  static T* GetInstance() {
+    if (!instance) {
+      tesmer_detail::forgetOnReset(instance);
+      eng::Node* canvas = tesmer_detail::sdkCanvasNode();
+      T* present = canvas->getComponent<T>();
+      instance = present ? present : &canvas->addComponent<T>();
     }
     return instance.get();
   }

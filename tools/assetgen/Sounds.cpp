@@ -337,6 +337,56 @@ Track rewardJingle() {
   return track;
 }
 
+// "Look here": two soft bell notes, the second a minor third up, like a raised eyebrow.
+Track tipsChime() {
+  Track track;
+  bell(track, 0, noteHz("G5"), 0.45, 0.16);
+  bell(track, 0.12, noteHz("Bb5"), 0.4, 0.22);
+  track.echo(0.13, 0.2, 0.25);
+  return track;
+}
+
+// Something good is on its way: a quick run of pings up two octaves, glittering at the top.
+Track bonusRun() {
+  Track track;
+  const char* notes[] = {"C6", "E6", "G6", "C7", "E7"};
+  for (int i = 0; i < 5; ++i) {
+    track.play(0.045 * i, 0.3, {.pitch = noteHz(notes[i]), .gain = 0.35, .attack = 0.002, .decay = 0.07});
+    track.play(0.045 * i, 0.15,
+               {.wave = Wave::Triangle, .pitch = noteHz(notes[i]) * 2, .gain = 0.1, .attack = 0.002, .decay = 0.03});
+  }
+  sparkle(track, 0.2, 0.3, 6, 91);
+  return track;
+}
+
+// A box pops up and opens: a round pop, a rising shimmer and a warm bell chord.
+Track boxShow() {
+  Track track;
+  track.play(0, 0.12, {.pitch = 180, .pitchEnd = 420, .gain = 0.8, .attack = 0.002, .decay = 0.04});
+  whoosh(track, 0.03, 0.3, 800, 5000, 0.25, 95);
+  for (const char* note : {"F5", "A5", "C6"}) bell(track, 0.16, noteHz(note), 0.28, 0.3);
+  return track;
+}
+
+// The tiles settle after a shuffle: a soft swish that rises, and a twinkle down as they land.
+Track changeSwish() {
+  Track track;
+  whoosh(track, 0, 0.3, 600, 3500, 0.4, 97);
+  const char* notes[] = {"E7", "C7", "G6", "E6"};
+  for (int i = 0; i < 4; ++i) {
+    track.play(0.2 + 0.05 * i, 0.25, {.pitch = noteHz(notes[i]), .gain = 0.22, .attack = 0.002, .decay = 0.05});
+  }
+  return track;
+}
+
+// Tiles slide along the board: a short breath of air that comes to rest on a light knock.
+Track moveSlide() {
+  Track track;
+  whoosh(track, 0, 0.24, 1800, 700, 0.5, 99);
+  tap(track, 0.22, 420, 0.45);
+  return track;
+}
+
 }  // namespace
 
 std::vector<NamedSound> synthesiseSounds() {
@@ -349,7 +399,9 @@ std::vector<NamedSound> synthesiseSounds() {
       {"little_star", pcm(littleStar(), kEffect)},  {"board_load", pcm(boardLoad(), kEffect)},
       {"hint", pcm(hintChime(), kEffect)},          {"shuffle", pcm(shuffleSound(), kEffect)},
       {"timer_tick", pcm(timerTick(), kEffect)},    {"zhuanpan", pcm(wheelRattle(), kEffect)},
-      {"reward", pcm(rewardJingle(), kEffect)},
+      {"reward", pcm(rewardJingle(), kEffect)},     {"tips", pcm(tipsChime(), kEffect)},
+      {"bonus", pcm(bonusRun(), kEffect)},          {"box_show", pcm(boxShow(), kEffect)},
+      {"change", pcm(changeSwish(), kEffect)},      {"move", pcm(moveSlide(), kEffect)},
   };
 }
 

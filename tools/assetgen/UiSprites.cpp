@@ -318,6 +318,18 @@ Raster tileHighlight() {
   return picture;
 }
 
+// A toast's pill: deep cocoa, a little see-through, with a cream rim, so that its white message
+// reads over the sage background and the cream panels alike.
+Raster toast() {
+  Raster picture(560, 112);
+  const Shape pill = roundedRect({280, 52}, {268, 42}, 42);
+  picture.shadow(pill, {0, 5}, 8, kShadow);
+  picture.fill(pill, vertical(rgb(0x6e4a2c, 0.92f), 10, rgb(0x4a2c12, 0.92f), 94));
+  picture.fill(outline(grown(pill, -3), 3), rgb(0xfff1da));
+  picture.fill(intersect(pill, roundedRect({280, 28}, {236, 10}, 10)), rgb(0xffffff, 0.12f));
+  return picture;
+}
+
 }  // namespace
 
 std::vector<NamedPicture> drawUiSprites() {
@@ -348,6 +360,7 @@ std::vector<NamedPicture> drawUiSprites() {
   sprites.push_back({"slider_handle", sliderHandle()});
   sprites.push_back({"check_box", checkBox()});
   sprites.push_back({"check_mark", checkMark()});
+  sprites.push_back({"toast", toast()});
   return sprites;
 }
 

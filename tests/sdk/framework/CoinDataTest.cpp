@@ -34,13 +34,59 @@ TEST_F(CoinDataTest, StartUpStoresTheInitialBalanceOnAFreshInstall) {
   EXPECT_TRUE(announced.empty()) << "reading the balance announces nothing";
 }
 
-TEST_F(CoinDataTest, ABalanceThatIsNotANumberLeavesTheCopyAlone) {
+TEST_F(CoinDataTest, TheBalanceReadsAsAWholeOrDecimalNumberAndAnythingElseAsZero) {
+  const struct {
+    const char* stored;
+    float coin;
+    bool logged;
+  } kCases[] = {
+      {"250", 250, false}, {" 120 ", 120, false}, {"+7", 7, false}, {"350.5", 350.5f, false},
+      {"-3", 0, false},    {"lots", 0, true},     {"1e5", 0, true}, {"inf", 0, true},
+      {"12abc", 0, true},  {"", 0, true},         {".5", 0, true},  {"2147483648", 2147483647.0f, false},
+  };
+  for (const auto& c : kCases) {
+    TesmerSDK_CoinData::setCoin(99);
+    prefs().setString("Key_Gold", c.stored);
+    log.clear();
+    TesmerSDK_CoinData::OnInit();
+    EXPECT_EQ(TesmerSDK_CoinData::coin(), c.coin) << '"' << c.stored << '"';
+    size_t warnings = 0;
+    for (const auto& line : log.lines()) warnings += line.level == eng::LogLevel::Warning;
+    EXPECT_EQ(warnings, c.logged ? 1u : 0u) << '"' << c.stored << '"';
+    if (c.logged) {
+      EXPECT_TRUE(
+          log.contains("\"Key_Gold\" holds \"" + std::string(c.stored) + "\", not a number of coins; read as 0"));
+    }
+  }
+}
+
+TEST_F(CoinDataTest, AddingStartsFromTheStoredBalanceSoTheGamesCoinsAreKept) {
   prefs().setString("Key_Gold", "250");
   TesmerSDK_CoinData::OnInit();
-  prefs().setString("Key_Gold", "lots");
-  TesmerSDK_CoinData::OnInit();
-  EXPECT_EQ(TesmerSDK_CoinData::coin(), 250);
-  EXPECT_TRUE(log.contains("\"Key_Gold\" holds \"lots\", not a number; the balance stays 250", eng::LogLevel::Warning));
+  prefs().setString("Key_Gold", "400");  // the game adds coins behind the copy's back
+  EXPECT_TRUE(TesmerSDK_CoinData::AddCoin(100, 0));
+  EXPECT_EQ(prefs().getString("Key_Gold"), "500");
+  EXPECT_EQ(TesmerSDK_CoinData::coin(), 500);
+
+  prefs().setString("Key_Gold", "50");  // and spends them
+  EXPECT_FALSE(TesmerSDK_CoinData::AddCoin(-100, 0)) << "the copy still says 500";
+  EXPECT_EQ(prefs().getString("Key_Gold"), "50");
+  EXPECT_EQ(TesmerSDK_CoinData::coin(), 50);
+
+  prefs().setString("Key_Gold", "a lot");
+  EXPECT_TRUE(TesmerSDK_CoinData::AddCoin(10, 0)) << "an unreadable balance counts as 0";
+  EXPECT_EQ(prefs().getString("Key_Gold"), "10");
+}
+
+TEST_F(CoinDataTest, SumsStopAtTheLargestWholeNumberTheGameReads) {
+  prefs().setString("Key_Gold", "2147483000");
+  EXPECT_TRUE(TesmerSDK_CoinData::AddCoin(2147483647, 0));
+  EXPECT_EQ(prefs().getString("Key_Gold"), "2147483647");
+  EXPECT_TRUE(TesmerSDK_CoinData::AddCoin(1.5f, 0));
+  EXPECT_EQ(prefs().getString("Key_Gold"), "2147483647");
+  EXPECT_TRUE(TesmerSDK_CoinData::AddCoin(-2147483647, 0));
+  EXPECT_EQ(prefs().getString("Key_Gold"), "0");
+  EXPECT_EQ(TesmerSDK_CoinData::coin(), 0);
 }
 
 TEST_F(CoinDataTest, AddingStoresTheBalanceThenAnnouncesIt) {

@@ -149,7 +149,7 @@ TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
        {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",   "bar_fill",  "star",
         "coin",         "prop_hint",   "prop_upset",    "prop_bomb",     "lock",        "tick",      "close",
         "clock",        "gift",        "wheel",         "wheel_pointer", "tile_select", "switch_on", "switch_off",
-        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark"}) {
+        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark",  "toast"}) {
     const auto sprite = loadPicture(kTree / "G1_Pondro/res/ui" / (std::string(name) + ".png"));
     ASSERT_TRUE(sprite) << name << ": " << IMG_GetError();
     size_t solid = 0, clear = 0;
@@ -162,11 +162,12 @@ TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
   }
 }
 
-TEST(GeneratedSounds, EveryNameOfTheSoundTableSoundsAndNoneClips) {
+TEST(GeneratedSounds, EveryNameTheGamePlaysSoundsAndNoneClips) {
   size_t totalBytes = 0;
   for (const char* name :
-       {"BGM", "click", "btn", "boom_1", "sucConnection", "connect-fail", "gift_open", "win", "fail", "dropboom",
-        "little_star", "board_load", "hint", "shuffle", "timer_tick", "zhuanpan", "reward"}) {
+       {"BGM",    "click",    "btn",         "boom_1",     "sucConnection", "connect-fail", "gift_open",  "win",
+        "fail",   "dropboom", "little_star", "board_load", "hint",          "shuffle",      "timer_tick", "zhuanpan",
+        "reward", "tips",     "bonus",       "box_show",   "change",        "move"}) {
     const fs::path file = kTree / "G1_Pondro/audio" / (std::string(name) + ".wav");
     const auto sound = loadSound(file);
     ASSERT_TRUE(sound) << name << ": " << SDL_GetError();
@@ -218,7 +219,7 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 26u + 17u + 1u);
+  EXPECT_EQ(files, 44u + 27u + 22u + 1u);
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {
