@@ -21,8 +21,8 @@ class Template;
 class G1_Pondro_Pool {
  public:
   struct PoolItem {
-    PoolItem(std::shared_ptr<eng::Template> template_, std::string path_)
-        : nd(std::move(template_)), path(std::move(path_)) {}
+    PoolItem(std::shared_ptr<eng::Template> loaded, std::string templatePath)
+        : nd(std::move(loaded)), path(std::move(templatePath)) {}
     std::shared_ptr<eng::Template> nd;  // the loaded template; null until it has loaded
     std::string path;                   // its resource path, after baseSrc
   };
