@@ -138,6 +138,8 @@ const std::vector<Flag>& flags() {
        setSize},
       {"--screenshot", "FILE", "write the last frame as a PNG file", setScreenshot},
       {"--scene", "NAME", "start in the scene NAME", text(&PlayerOptions::sceneName)},
+      {"--lang", "zh|en", "the language of the texts (default: the system language)",
+       oneOf(&PlayerOptions::language, "--lang", {"zh", "en"})},
       {"--log", "FILE", "append the debug log to FILE", text(&PlayerOptions::logFile)},
       {"--server", "URL",
        "talk to the game's services and content host at URL (pondro-server prints it);\n"
@@ -145,7 +147,6 @@ const std::vector<Flag>& flags() {
        setServer},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
-      {"--lang", "zh|en", "", oneOf(&PlayerOptions::language, "--lang", {"zh", "en"}), false},
       {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},
       {"--host", "none|dev", "", oneOf(&PlayerOptions::host, "--host", {"none", "dev"}), false},
   };
@@ -210,7 +211,7 @@ std::string playerUsage() {
     for (char c : flag.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
     usage += line + '\n';
   }
-  usage += "\nNot available yet: " + comingLater + ".\n";
+  if (!comingLater.empty()) usage += "\nNot available yet: " + comingLater + ".\n";
   usage +=
       "\nPONDRO_ASSETS, when set, lists the folders of the resource tree, separated by ':'.\n"
       "Exit status: 0 on success, 1 when the run fails, 2 on bad flags (with one line on standard error).\n";

@@ -1,6 +1,7 @@
 #include "app/PlayerTypes.h"
 
 #include "engine/Engine.h"
+#include "game/GameTypes.h"
 #include "sdk/examples/TesmerSDK_DemoPanel.h"
 #include "sdk/framework/TesmerSDK_Types.h"
 
@@ -8,4 +9,5 @@ void registerPlayerTypes() {
   eng::registerEngineTypes();
   registerSdkFrameworkTypes();
   registerSdkExampleTypes();
+  registerGameTypes();
 }

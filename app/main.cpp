@@ -25,6 +25,7 @@
 #include "engine/net/Http.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
+#include "game/meta/G1_Pondro_i18nMgr.h"
 
 namespace {
 
@@ -124,6 +125,16 @@ std::optional<int> refuseFirstScene(eng::SceneManager& scenes, const std::string
   return 1;
 }
 
+// The language of the texts: the player's choice, else the system's. It is chosen before the
+// first scene loads, so that every label of it reads in that language.
+void chooseLanguage(const PlayerOptions& options) {
+  if (options.language.empty()) {
+    G1_Pondro_i18nMgr::checkInit();
+  } else {
+    G1_Pondro_i18nMgr::setLanguage(options.language);
+  }
+}
+
 // A window run on a machine without a display says so instead of drawing where nobody sees.
 bool displayFor(const PlayerOptions& options) {
   if (options.headless) return true;
@@ -155,6 +166,7 @@ int play(const PlayerOptions& options) {
   world.service<eng::Prefs>().open(options.dataDir);
   connectToServer(world, options);
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
+  chooseLanguage(options);
   world.scenes().loadScene(firstScene);
 
   runFrames(world, options);

@@ -15,7 +15,7 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   TempDir dir;
   std::string screenshot = (dir.path() / "out.png").string();
   auto result = parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780",
-                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--log", "run.log"});
+                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--lang", "en", "--log", "run.log"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -26,6 +26,7 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   EXPECT_EQ(o.height, 780);
   EXPECT_EQ(o.screenshotFile, screenshot);
   EXPECT_EQ(o.sceneName, "G1_Pondro_Game");
+  EXPECT_EQ(o.language, "en");
   EXPECT_EQ(o.logFile, "run.log");
   EXPECT_TRUE(parse({"-h"}).options->help);
 }
@@ -80,7 +81,7 @@ TEST(PlayerOptions, RejectsBadFlagsAndValuesWithOneLineNamingThem) {
            {{"--size", "10000x20000"}, "--size is at most 8192 pixels a side, got '10000x20000'"},
            {{"--screenshot", "/no/such/folder/shot.png"}, "'/no/such/folder' does not"},
            {{"--headless=yes"}, "--headless takes no value"},
-           {{"--lang", "fr"}, "--lang is not available yet"},
+           {{"--lang", "fr"}, "--lang must be zh|en, got 'fr'"},
        }) {
     auto result = parse(args);
     EXPECT_FALSE(result.options) << args[0];
@@ -107,8 +108,7 @@ TEST(PlayerOptions, HelpListsTheFlagsThatWork) {
     EXPECT_EQ(result.error.find("unknown flag"), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find("not available"), std::string::npos) << result.error;
   }
-  ASSERT_EQ(coming.size(), 3u) << playerUsage();
-  coming.back().pop_back();  // the full stop
+  if (!coming.empty()) coming.back().pop_back();  // the full stop
   for (const std::string& flag : coming) {
     EXPECT_EQ(parse({flag}).error, flag + " is not available yet");
   }

@@ -137,11 +137,42 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SizeBeyondAnyScreen", {"--size", "10000x20000"}, "--size is at most 8192 pixels a side"},
         Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
         Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
-        Refusal{"Language", {"--lang", "en"}, "--lang is not available yet\n"},
+        Refusal{"UnknownLanguage", {"--lang", "fr"}, "--lang must be zh|en, got 'fr'\n"},
         Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
         Refusal{"Host", {"--host", "dev"}, "--host is not available yet\n"},
         Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
     CaseName{});
+
+struct LanguageRun {
+  const char* name;
+  std::vector<std::string> args;
+  PlayerProcess::Environment environment;
+  const char* language;
+};
+
+class PlayerSpeaks : public Player, public testing::WithParamInterface<LanguageRun> {};
+
+// The language is chosen before the first scene: the player's flag, else the system's.
+TEST_P(PlayerSpeaks, TheLanguageOfTheFlagOrElseOfTheSystem) {
+  std::string log = file("run.log");
+  std::vector<std::string> args = {"--headless", "--frames", "1", "--log", log};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  auto exit = run(args, GetParam().environment);
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_THAT(readFile(log), HasSubstr(std::string("G1_Pondro_i18nMgr: language ") + GetParam().language + ","));
+}
+
+const PlayerProcess::Environment kChineseSystem = {
+    {"LANGUAGE", std::nullopt}, {"LC_ALL", "zh_CN.UTF-8"}, {"LC_MESSAGES", std::nullopt}, {"LANG", std::nullopt}};
+const PlayerProcess::Environment kFrenchSystem = {
+    {"LANGUAGE", std::nullopt}, {"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", std::nullopt}, {"LANG", std::nullopt}};
+
+INSTANTIATE_TEST_SUITE_P(Languages, PlayerSpeaks,
+                         testing::Values(LanguageRun{"EnglishByFlag", {"--lang", "en"}, kChineseSystem, "en"},
+                                         LanguageRun{"ChineseByFlag", {"--lang=zh"}, kFrenchSystem, "zh"},
+                                         LanguageRun{"ChineseSystem", {}, kChineseSystem, "zh"},
+                                         LanguageRun{"OtherSystem", {}, kFrenchSystem, "en"}),
+                         CaseName{});
 
 TEST_F(Player, WindowWithoutADisplaySaysSoAndPointsAtHeadless) {
   auto exit = run({"--frames", "10"},

@@ -65,16 +65,6 @@ constexpr Vec2 kFaceCentre{kCentre, kCentre - 3};
 constexpr float kFaceHalf = 57;
 constexpr float kPictureSize = 90;
 
-Raster tileFace() {
-  Raster tile(kTileSize, kTileSize);
-  const Shape face = tileFaceShape();
-  tile.shadow(face, {0, 5}, 6, rgb(0x5a3a1a, 0.35f));
-  tile.fill(moved(face, {0, 4}), vertical(rgb(0xe2c79d), 100, rgb(0xc9a678), 122));
-  tile.fill(face, vertical(rgb(0xfffdf7), kFaceCentre.y - kFaceHalf, rgb(0xf3e8d3), kFaceCentre.y + kFaceHalf));
-  tile.fill(outline(grown(face, -0.75f), 1.5f), rgb(0xc8a56f));
-  return tile;
-}
-
 // The glyph trimmed to what it shows and scaled to fit the face, its longer side kPictureSize.
 Raster fitted(const Raster& glyph) {
   const Raster trimmed = glyph.cropped(glyph.visibleBounds());
@@ -86,6 +76,16 @@ Raster fitted(const Raster& glyph) {
 }  // namespace
 
 Shape tileFaceShape() { return roundedRect(kFaceCentre, {kFaceHalf, kFaceHalf}, 18); }
+
+Raster tileFace() {
+  Raster tile(kTileSize, kTileSize);
+  const Shape face = tileFaceShape();
+  tile.shadow(face, {0, 5}, 6, rgb(0x5a3a1a, 0.35f));
+  tile.fill(moved(face, {0, 4}), vertical(rgb(0xe2c79d), 100, rgb(0xc9a678), 122));
+  tile.fill(face, vertical(rgb(0xfffdf7), kFaceCentre.y - kFaceHalf, rgb(0xf3e8d3), kFaceCentre.y + kFaceHalf));
+  tile.fill(outline(grown(face, -0.75f), 1.5f), rgb(0xc8a56f));
+  return tile;
+}
 
 std::optional<std::vector<Raster>> drawTiles(const EmojiFont& font) {
   const Raster face = tileFace();

@@ -13,6 +13,8 @@ inline constexpr int kTileSize = 128;
 
 // The outline of a tile's face within its picture, for overlays drawn to match it.
 Shape tileFaceShape();
+// A tile without a picture: its cream face, tan edge and soft shadow.
+Raster tileFace();
 
 // The tile pictures, in the order of their numbers (the first is 1.png): fruits, animals and
 // sweets that differ in colour and outline, so that a player tells them apart at a glance on a

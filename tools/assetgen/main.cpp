@@ -20,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "tools/assetgen/EmojiFont.h"
+#include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
 #include "tools/assetgen/Sounds.h"
 #include "tools/assetgen/Synth.h"
@@ -93,6 +94,7 @@ bool writeTiles(const Options& options) {
   for (size_t i = 0; i < tiles->size(); ++i) {
     if (!assetgen::savePng((*tiles)[i], folder / (std::to_string(i + 1) + ".png"))) return false;
   }
+  if (!assetgen::savePng(assetgen::drawUnknownTile(), folder / "unknown.png")) return false;
   return options.sheet.empty() || assetgen::savePng(assetgen::contactSheet(*tiles, 8), options.sheet);
 }
 

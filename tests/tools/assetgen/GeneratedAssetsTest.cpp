@@ -144,6 +144,25 @@ TEST(GeneratedTiles, FortyFourTilePicturesThatTellApart) {
   }
 }
 
+// A code without a picture shows a tile of its own: the tile's face with a mark in colour (not a
+// grey box), which no picture of the album resembles.
+TEST(GeneratedTiles, TheUnknownTileIsAColouredMarkOnTheTileFace) {
+  const auto unknown = loadPicture(kTree / "G1_Pondro/res/link/unknown.png");
+  ASSERT_TRUE(unknown) << IMG_GetError();
+  ASSERT_EQ(unknown->width, 128);
+  ASSERT_EQ(unknown->height, 128);
+  EXPECT_EQ(unknown->at(0, 0)[3], 0);
+  EXPECT_GT(luminanceSpread(*unknown), 15) << "a mark, not a blank face";
+  const uint8_t* stem = unknown->at(64, 74);
+  EXPECT_GT(stem[0] - stem[2], 60) << "the mark is brown, not grey";
+  const Signature mark = signatureOf(*unknown);
+  for (int n = 1; n <= 44; ++n) {
+    const auto tile = loadPicture(kTree / "G1_Pondro/res/link" / (std::to_string(n) + ".png"));
+    ASSERT_TRUE(tile) << "tile " << n;
+    EXPECT_GT(distance(mark, signatureOf(*tile)), 6) << "tile " << n << " looks like the unknown tile";
+  }
+}
+
 TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
   for (const char* name :
        {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",   "bar_fill",  "star",
@@ -219,7 +238,7 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 27u + 22u + 1u);
+  EXPECT_EQ(files, 44u + 1u + 27u + 22u + 1u);
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {

@@ -1,0 +1,12 @@
+#include "game/GameTypes.h"
+
+#include "engine/core/ComponentTypes.h"
+#include "game/meta/G1_Pondro_AlbumMgr.h"
+#include "game/meta/G1_Pondro_i18nLabel.h"
+#include "game/meta/G1_Pondro_i18nSprite.h"
+
+void registerGameTypes() {
+  eng::ComponentTypes::add<G1_Pondro_AlbumMgr>("G1_Pondro_AlbumMgr");
+  eng::ComponentTypes::add<G1_Pondro_i18nLabel>("G1_Pondro_i18nLabel");
+  eng::ComponentTypes::add<G1_Pondro_i18nSprite>("G1_Pondro_i18nSprite");
+}
