@@ -16,7 +16,7 @@ class FolderSource final : public AssetSource {
   explicit FolderSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
-    if (!contains(file)) return std::nullopt;
+    if (!contains(file)) return std::nullopt;  // also for a path that leads out
     std::ifstream in(folder_ / file, std::ios::binary);
     if (!in) {
       Log::error("cannot read " + (folder_ / file).string());
@@ -27,11 +27,12 @@ class FolderSource final : public AssetSource {
 
   bool contains(const std::string& file) const override {
     std::error_code error;
-    return std::filesystem::is_regular_file(folder_ / file, error);
+    return staysInside(file) && std::filesystem::is_regular_file(folder_ / file, error);
   }
 
   std::vector<std::string> list(const std::string& folder) const override {
     std::vector<std::string> names;
+    if (!staysInside(folder)) return names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_ / folder, error)) {
       if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
@@ -87,6 +88,16 @@ class ZipSource final : public AssetSource {
 };
 
 }  // namespace
+
+bool staysInside(std::string_view path) {
+  if (path.starts_with('/') || path.find('\0') != std::string_view::npos) return false;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    if (path.substr(0, slash) == "..") return false;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return true;
+}
 
 std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder) {
   return std::make_unique<FolderSource>(std::move(folder));

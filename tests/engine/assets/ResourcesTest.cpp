@@ -10,6 +10,7 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -86,6 +87,51 @@ TEST_F(ResourcesTest, ALoaderThatThrowsGivesItsReasonInsteadOfACrash) {
   EXPECT_TRUE(log.contains("fragile Game/glass: broke", eng::LogLevel::Error)) << "a plain load logs it";
 }
 
+// An asset that cannot be had for want of memory, and a source whose reads run out of it.
+class Hungry : public eng::Asset {
+  using Asset::Asset;
+};
+
+class StarvedSource final : public eng::AssetSource {
+ public:
+  std::optional<std::vector<uint8_t>> read(const std::string&) const override { throw std::bad_alloc(); }
+  bool contains(const std::string&) const override { return true; }
+  std::vector<std::string> list(const std::string&) const override { return {}; }
+};
+
+TEST_F(ResourcesTest, RunningOutOfMemoryIsALoggedFailureThatGivesNone) {
+  eng::Resources::addLoader<Hungry>(
+      {".hungry"}, [](eng::Resources&, const std::string&, std::vector<uint8_t>) -> std::shared_ptr<eng::Asset> {
+        throw std::bad_alloc();
+      });
+  first.write("Game/big.hungry", "");
+  EXPECT_EQ(resources().load<Hungry>("Game/big"), nullptr);
+  EXPECT_TRUE(log.contains("Game/big.hungry: not enough memory to load it", eng::LogLevel::Error));
+
+  resources().setSource(std::make_unique<StarvedSource>());
+  auto starved = resources().tryLoad("Game/any", typeid(eng::TextAsset));
+  EXPECT_EQ(starved.asset, nullptr);
+  EXPECT_EQ(starved.problem, "Game/any.txt: not enough memory to load it");
+}
+
+TEST_F(ResourcesTest, PathsStayInsideTheirRoots) {
+  TempDir outer;
+  outer.write("secret.txt", "outside the tree");
+  outer.write("root/Game/inside.txt", "inside");
+  resources().setRoots({outer.path() / "root"});
+  ASSERT_TRUE(resources().load<eng::TextAsset>("Game/inside"));
+  for (const std::string& path :
+       std::vector<std::string>{"../secret", "Game/../../secret", (outer.path() / "secret").string()}) {
+    auto escaped = resources().tryLoad(path, typeid(eng::TextAsset));
+    EXPECT_EQ(escaped.asset, nullptr) << path;
+    EXPECT_EQ(escaped.problem, "the resource path '" + path + "' leads out of the resource tree");
+  }
+  EXPECT_EQ(resources().tryLoad(std::string("Game/inside\0", 12), typeid(eng::TextAsset)).asset, nullptr);
+  EXPECT_TRUE(resources().list("..", typeid(eng::TextAsset)).empty());
+  EXPECT_TRUE(log.contains("the resource folder '..' leads out of the resource tree", eng::LogLevel::Error));
+  EXPECT_TRUE(eng::staysInside("Game/..name/x..")) << "only a name that is exactly '..' leads out";
+}
+
 TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
   first.write("Game/lang/b.txt", "B");
   second.write("Game/lang/a.txt", "A");
@@ -128,6 +174,20 @@ TEST_F(ResourcesTest, ScenesComeFromTemplatesAndSayWhyTheyCannot) {
   EXPECT_EQ(world.scenes().activeScene().name(), "Home");
   ASSERT_EQ(world.scenes().activeScene().rootNodes().size(), 2u);
   EXPECT_TRUE(world.find("Canvas")->activeInHierarchy());
+}
+
+TEST_F(ResourcesTest, AWideSceneMovesItsNodesInOnePass) {
+  // Taken one at a time from the front of the copy's children, this would take minutes.
+  constexpr int kNodes = 99999;  // and the template's root: its whole node budget
+  std::string json = R"({"children": [)";
+  for (int i = 0; i < kNodes; ++i) json += (i ? ",{\"name\": \"n" : "{\"name\": \"n") + std::to_string(i) + "\"}";
+  first.write("Game/scenes/Wide.json", json + "]}");
+  eng::Scene scene("Wide");  // filled as the scene manager fills a scene it loads
+  ASSERT_EQ(eng::sceneTemplates(resources(), {"Game/scenes"})->fill(scene).status, eng::SceneOutcome::Status::Made);
+  const auto roots = scene.rootNodes();
+  ASSERT_EQ(roots.size(), static_cast<size_t>(kNodes));
+  EXPECT_EQ(roots.front()->name(), "n0");
+  EXPECT_EQ(roots.back()->name(), "n" + std::to_string(kNodes - 1));
 }
 
 TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
