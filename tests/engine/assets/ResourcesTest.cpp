@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <zip.h>
 
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/assets/AssetSource.h"
 #include "engine/assets/Resources.h"
@@ -27,6 +29,41 @@ const std::string kTinyPng(
     "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00"
     "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     71);
+
+// A zip archive of `entries`, deflated; then `claims` overwrites the unpacked size that the
+// archive declares for some of them (in both of its headers).
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::map<std::string, uint32_t>& claims = {}) {
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+  zip_source_keep(target);
+  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, nullptr);
+  for (const auto& [name, contents] : entries) {
+    zip_int64_t index =
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, contents.data(), contents.size(), 0), 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+  }
+  zip_close(archive);
+  zip_source_open(target);
+  zip_source_seek(target, 0, SEEK_END);
+  std::string bytes(static_cast<size_t>(zip_source_tell(target)), '\0');
+  zip_source_seek(target, 0, SEEK_SET);
+  zip_source_read(target, bytes.data(), bytes.size());
+  zip_source_close(target);
+  zip_source_free(target);
+
+  auto put32 = [&bytes](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+  };
+  for (const auto& [name, size] : claims) {
+    // Local header "PK\3\4": the name at 30, the size at 22; central header "PK\1\2": at 46 and 24.
+    for (auto [signature, nameAt, sizeAt] : {std::tuple{"PK\3\4", 30u, 22u}, std::tuple{"PK\1\2", 46u, 24u}}) {
+      for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+        if (bytes.compare(at + nameAt, name.size(), name) == 0) put32(at + sizeAt, size);
+      }
+    }
+  }
+  return bytes;
+}
 
 class ResourcesTest : public WorldTest {
  protected:
@@ -130,6 +167,43 @@ TEST_F(ResourcesTest, PathsStayInsideTheirRoots) {
   EXPECT_TRUE(resources().list("..", typeid(eng::TextAsset)).empty());
   EXPECT_TRUE(log.contains("the resource folder '..' leads out of the resource tree", eng::LogLevel::Error));
   EXPECT_TRUE(eng::staysInside("Game/..name/x..")) << "only a name that is exactly '..' leads out";
+}
+
+TEST_F(ResourcesTest, PicturesLargerThanAScreenAreRefusedBeforeTheyAreDecoded) {
+  std::string huge = kTinyPng;  // its header made to say 20000 x 20000
+  for (size_t at : {16u, 20u}) huge.replace(at, 4, std::string("\0\0\x4e\x20", 4));
+  first.write("Game/res/huge.png", huge);
+  const char jpeg[] = "\xff\xd8\xff\xe0\x00\x04JF\xff\xc0\x00\x11\x08\x4e\x20\x00\x10\x03";
+  first.write("Game/res/wide.jpg", std::string(jpeg, sizeof jpeg - 1));
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/huge"), nullptr);
+  EXPECT_TRUE(log.contains("sprite Game/res/huge: 20000 x 20000 pixels, more than the 4096 a side a picture may have",
+                           eng::LogLevel::Error));
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/wide"), nullptr);
+  EXPECT_TRUE(log.contains("sprite Game/res/wide: 16 x 20000 pixels", eng::LogLevel::Error));
+
+  first.write("Game/res/tiny.jpg", kTinyPng);
+  EXPECT_TRUE(resources().load<eng::Sprite>("Game/res/tiny")) << "the bytes tell the kind, not the name";
+}
+
+TEST_F(ResourcesTest, BundleEntriesUnpackNoFurtherThanTheirLimit) {
+  const std::string zeros(2 << 20, '0');  // 2 MiB that pack into a few kilobytes
+  auto file = first.write("bundle.zip", zipOf({{"small.txt", std::string(64 << 10, '0')},
+                                               {"bomb.txt", zeros},
+                                               {"lying.txt", zeros},
+                                               {"claims.txt", "hello"}},
+                                              {{"lying.txt", 1000}, {"claims.txt", 0xfffffff0}}));
+  eng::Resources bundle;
+  bundle.setSource(eng::openZipSource(file));
+  auto small = bundle.load<eng::TextAsset>("small");
+  ASSERT_TRUE(small) << "below a mebibyte, any ratio";
+  EXPECT_EQ(small->text().size(), 64u << 10);
+  for (const char* entry : {"bomb", "lying", "claims"}) {
+    EXPECT_EQ(bundle.load<eng::TextAsset>(entry), nullptr) << entry;
+  }
+  const std::string limit = " bytes an entry of ";
+  EXPECT_TRUE(log.contains("bomb.txt claims 2097152 bytes, more than the 1048576" + limit, eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("claims.txt claims 4294967280 bytes, more than the 1048576" + limit, eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("lying.txt unpacks to more than the 1048576" + limit, eng::LogLevel::Error));
 }
 
 TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
