@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
@@ -135,13 +136,19 @@ struct TesmerSDK_StorageMgr::ParsedIndex {
   }
 
  private:
-  // An absent index is empty; a broken one is too, with a warning once per broken text.
+  // An absent index is empty; a damaged one is too, with a warning once per damaged text, and
+  // the next write replaces it.
   static Json parse(const std::string& text) {
     if (text.empty()) return Json::object();
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_object()) return parsed;
-    eng::Log::warning(std::string("TesmerSDK_StorageMgr: \"") + kIndexKey +
-                      "\" does not hold a JSON object; read as an empty index");
+    std::string problem = "not an object";
+    try {
+      Json parsed = eng::readJson(text);
+      if (parsed.is_object()) return parsed;
+    } catch (const eng::JsonError& error) {
+      problem = error.what();
+    }
+    eng::Log::warning(std::string("TesmerSDK_StorageMgr: \"") + kIndexKey + "\" does not hold a JSON object (" +
+                      problem + "); read as an empty index");
     return Json::object();
   }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 
@@ -35,17 +36,17 @@ std::optional<T> TesmerSDK_StorageMgr::GetObject(const std::string& key, const s
   std::string fullKey = FullKey(key, addPrefix);
   std::string text = ReadObjectText(fullKey, defaultVal ? tesmer_detail::objectText(*defaultVal) : "null");
   std::optional<T> value = defaultVal;
-  auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (json.is_discarded()) {
-    tesmer_detail::warnNotObject(fullKey, "not JSON");
-  } else if (json.is_null()) {
-    value.reset();
-  } else {
-    try {
+  try {
+    auto json = eng::readJson(text);
+    if (json.is_null()) {
+      value.reset();
+    } else {
       value = json.template get<T>();
-    } catch (const nlohmann::ordered_json::exception& error) {
-      tesmer_detail::warnNotObject(fullKey, error.what());
     }
+  } catch (const eng::JsonError& error) {
+    tesmer_detail::warnNotObject(fullKey, error.what());
+  } catch (const nlohmann::ordered_json::exception& error) {
+    tesmer_detail::warnNotObject(fullKey, error.what());
   }
   AddKey(fullKey, "string");
   return value;
