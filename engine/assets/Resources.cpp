@@ -68,7 +68,7 @@ void Resources::setRoots(std::vector<std::filesystem::path> roots) {
 void Resources::setSource(std::unique_ptr<AssetSource> source) {
   roots_.clear();
   sources_.clear();
-  sources_.push_back(std::move(source));
+  if (source) sources_.push_back(std::move(source));
   cache_.clear();
 }
 

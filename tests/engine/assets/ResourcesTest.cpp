@@ -286,6 +286,9 @@ TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
   EXPECT_EQ(bundle.load<eng::Template>("panel")->instantiate()->name(), "panel");
   EXPECT_EQ(bundle.load<eng::TextAsset>("missing"), nullptr);
   EXPECT_EQ(eng::openZipSource(first.path() / "no-such.zip"), nullptr);
+  bundle.setSource(eng::openZipSource(first.path() / "no-such.zip"));
+  EXPECT_EQ(bundle.load<eng::TextAsset>("lang/a"), nullptr) << "an archive that is not there holds nothing";
+  EXPECT_TRUE(bundle.list("lang", typeid(eng::TextAsset)).empty());
 }
 
 }  // namespace
