@@ -15,6 +15,7 @@
 #include "sdk/framework/TesmerSDK_EventCenter.h"
 #include "sdk/framework/TesmerSDK_GlobalEventValue.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/framework/TesmerSDK_StorageObjects.h"
 
 namespace {
 
@@ -107,6 +108,20 @@ std::optional<float> parseDecimalFloat(std::string_view text) {
   std::optional<float> value = parseNumber<float>(text);
   if (value && !std::isfinite(*value)) return std::nullopt;
   return value;
+}
+
+std::string recordNumberProblem(const nlohmann::ordered_json& record) {
+  if (record.is_number_float()) {
+    double number = record.get<double>();
+    if (number > -2147483649.0 && number < 2147483648.0) return {};
+    return "it holds " + record.dump() + ", beyond what a record's numbers may be";
+  }
+  if (record.is_structured()) {
+    for (const auto& member : record) {
+      if (std::string problem = recordNumberProblem(member); !problem.empty()) return problem;
+    }
+  }
+  return {};
 }
 
 std::string decimalText(float value) {

@@ -17,6 +17,11 @@ std::string objectText(const T& value) {
   return nlohmann::ordered_json(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Why `record` cannot be converted safely: a number written with a fraction or an exponent
+// that no 32-bit integer can take (converting it to one would be undefined); empty when none.
+// Records hold such numbers only when edited by hand: every integer is written as one.
+std::string recordNumberProblem(const nlohmann::ordered_json& record);
+
 inline void warnNotObject(const std::string& fullKey, const std::string& reason) {
   eng::Log::warning("TesmerSDK_StorageMgr: the text under \"" + fullKey + "\" is not the object asked for (" + reason +
                     "); read as the default");
@@ -40,6 +45,8 @@ std::optional<T> TesmerSDK_StorageMgr::GetObject(const std::string& key, const s
     auto json = eng::readJson(text);
     if (json.is_null()) {
       value.reset();
+    } else if (std::string problem = tesmer_detail::recordNumberProblem(json); !problem.empty()) {
+      tesmer_detail::warnNotObject(fullKey, problem);
     } else {
       value = json.template get<T>();
     }

@@ -317,7 +317,8 @@ TEST_F(StorageTest, AnObjectThatDoesNotParseReadsAsTheDefault) {
   const std::string deep =
       R"({"level":1,"name":"x","cells":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   for (const std::string& text : {std::string("{\"level\":"), std::string(R"({"level":"seven","name":"x","cells":[]})"),
-                                  std::string("[]"), deep}) {
+                                  std::string("[]"), deep, std::string(R"({"level":5.5e53,"name":"x","cells":[]})"),
+                                  std::string(R"({"level":1,"name":"x","cells":[-3e9]})")}) {
     prefs().setString("archive", text);
     auto archive = storage().GetObject<Archive>("archive", fallback, false);
     ASSERT_TRUE(archive) << text.substr(0, 20);
@@ -326,7 +327,8 @@ TEST_F(StorageTest, AnObjectThatDoesNotParseReadsAsTheDefault) {
   }
   EXPECT_TRUE(log.contains("the text under \"archive\" is not the object asked for (arrays and objects nest deeper",
                            eng::LogLevel::Warning));
-  EXPECT_TRUE(log.contains("the text under \"archive\" is not the object asked for", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("(it holds -3000000000.0, beyond what a record's numbers may be)", eng::LogLevel::Warning))
+      << "no number is converted to an integer that cannot hold it";
 }
 
 }  // namespace
