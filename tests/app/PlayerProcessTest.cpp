@@ -127,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoNumber", {"--frames", "lots"}, "--frames needs a whole number of 0 or more, got 'lots'\n"},
         Refusal{"UnknownFlag", {"--fly"}, "unknown flag --fly (see --help)\n"},
         Refusal{"SizeBeyondAnyScreen", {"--size", "10000x20000"}, "--size is at most 8192 pixels a side"},
+        Refusal{"SizeTheRendererCannotDraw", {"--size", "32767x32767"}, "--size is at most 8192 pixels a side"},
         Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
         Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
         Refusal{"Language", {"--lang", "en"}, "--lang is not available yet\n"},
