@@ -145,6 +145,18 @@ TEST_F(Player, WindowWithoutADisplaySaysSoAndPointsAtHeadless) {
   EXPECT_EQ(lineCount(exit.err), 1u) << exit.err;
 }
 
+TEST_F(Player, AStoreItCannotUseIsLeftAsItIsAndTheRunKeepsProgressInMemory) {
+  const auto store = dir.path() / "data" / "prefs.db";
+  std::filesystem::create_directories(store.parent_path());
+  std::filesystem::create_symlink(dir.path() / "moved" / "prefs.db", store);
+  auto exit = run({"--headless", "--frames", "5"});
+  EXPECT_EQ(exit.status, 0);
+  EXPECT_THAT(exit.err, StartsWith("pondro: Prefs: cannot open the store " + store.string()));
+  EXPECT_THAT(exit.err, HasSubstr("left as it is); progress is kept in memory for this run\n"));
+  EXPECT_EQ(lineCount(exit.err), 1u) << exit.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(store));
+}
+
 TEST_F(Player, RefusesAnUnknownOrBrokenFirstSceneBeforeTheRun) {
   auto tree = dir.path() / "tree";
   for (const auto& [file, json] : {
