@@ -266,7 +266,7 @@ class Builder {
   }
 
   // Counts the nodes a copy will have; fails past the limit.
-  void addNodes(size_t count, const std::string_view name, const Node* parent) {
+  void addNodes(size_t count, std::string_view name, const Node* parent) {
     nodeCount_ += count;
     if (nodeCount_ > kMaxNodes) {
       fail(parent ? parent->path() + "/" + std::string(name) : std::string(name),
