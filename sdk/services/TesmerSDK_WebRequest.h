@@ -12,6 +12,7 @@
 
 #include "engine/core/Task.h"
 #include "sdk/framework/TesmerSDK_Singletons.h"
+#include "sdk/services/TesmerSDK_TextMap.h"
 
 namespace eng {
 class Asset;
@@ -20,9 +21,6 @@ class Resources;
 class Sprite;
 struct HttpRequest;
 }  // namespace eng
-
-// Texts by name in the order they were added: request bodies and headers.
-using TesmerSDK_TextMap = std::vector<std::pair<std::string, std::string>>;
 
 // An asset bundle downloaded by GetAssetBundle: a zip archive of the same kinds of files as the
 // resource tree, its assets addressed by their path inside it without extension.
