@@ -123,11 +123,15 @@ const std::vector<Flag>& flags() {
       {"--screenshot", "FILE", "write the last frame as a PNG file", setScreenshot},
       {"--scene", "NAME", "start in the scene NAME", text(&PlayerOptions::sceneName)},
       {"--log", "FILE", "append the debug log to FILE", text(&PlayerOptions::logFile)},
+      {"--host", "none|dev",
+       "the phone's host application: none (the default, as on the desktop:\n"
+       "every host call gives its default, a video succeeds at once) or dev,\n"
+       "a simulated one with adverts and videos (PONDRO_DEVHOST names its file)",
+       oneOf(&PlayerOptions::host, "--host", {"none", "dev"})},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
       {"--lang", "zh|en", "", oneOf(&PlayerOptions::language, "--lang", {"zh", "en"}), false},
       {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},
-      {"--host", "none|dev", "", oneOf(&PlayerOptions::host, "--host", {"none", "dev"}), false},
       {"--server", "URL", "", text(&PlayerOptions::serverUrl), false},
   };
   return table;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The player's command line. The language, autoplay, host and server flags are refused until
-// the player does what they ask; their fields wait for them.
+// The player's command line. The language, autoplay and server flags are refused until the
+// player does what they ask; their fields wait for them.
 struct PlayerOptions {
   bool help = false;
   bool version = false;

@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
+#include "tools/devhost/DevHost.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ int play(const PlayerOptions& options) {
   if (!displayFor(options)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
+  if (options.host == "dev")
+    devhost::install(world, devhost::DevHostSettings::load(devhost::DevHostSettings::defaultFile()));
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
   world.scenes().loadScene(firstScene);
 

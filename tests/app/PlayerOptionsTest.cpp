@@ -15,7 +15,7 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   TempDir dir;
   std::string screenshot = (dir.path() / "out.png").string();
   auto result = parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780",
-                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--log", "run.log"});
+                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--log", "run.log", "--host", "dev"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -27,6 +27,7 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   EXPECT_EQ(o.screenshotFile, screenshot);
   EXPECT_EQ(o.sceneName, "G1_Pondro_Game");
   EXPECT_EQ(o.logFile, "run.log");
+  EXPECT_EQ(o.host, "dev");
   EXPECT_TRUE(parse({"-h"}).options->help);
 }
 
@@ -64,6 +65,7 @@ TEST(PlayerOptions, RejectsBadFlagsAndValuesWithOneLineNamingThem) {
            {{"--screenshot", "/no/such/folder/shot.png"}, "'/no/such/folder' does not"},
            {{"--headless=yes"}, "--headless takes no value"},
            {{"--lang", "fr"}, "--lang is not available yet"},
+           {{"--host", "phone"}, "--host must be none|dev, got 'phone'"},
        }) {
     auto result = parse(args);
     EXPECT_FALSE(result.options) << args[0];
@@ -90,7 +92,7 @@ TEST(PlayerOptions, HelpListsTheFlagsThatWork) {
     EXPECT_EQ(result.error.find("unknown flag"), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find("not available"), std::string::npos) << result.error;
   }
-  ASSERT_EQ(coming.size(), 4u) << playerUsage();
+  ASSERT_EQ(coming.size(), 3u) << playerUsage();
   coming.back().pop_back();  // the full stop
   for (const std::string& flag : coming) {
     EXPECT_EQ(parse({flag}).error, flag + " is not available yet");
