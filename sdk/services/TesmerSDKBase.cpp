@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
+#include "sdk/services/TesmerSDK_Endpoints.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 
 namespace {
@@ -51,27 +52,27 @@ void TesmerSDKBase::setLevelTrack(int32_t level, const std::string& mode, int32_
     gameStartTime = eng::Clock::nowMillis();
   }
   eng::runGuarded("------setLevelTrack err", [&] {
-    sendRecord("/events/levelRecord", {{"gameVersion", std::to_string(gameVersion)},
-                                       {"level", std::to_string(level)},
-                                       {"model", mode},
-                                       {"time", std::to_string(duration)},
-                                       {"type", std::to_string(action)}});
+    sendRecord(TesmerSDK_Endpoints::kLevelRecord, {{"gameVersion", std::to_string(gameVersion)},
+                                                   {"level", std::to_string(level)},
+                                                   {"model", mode},
+                                                   {"time", std::to_string(duration)},
+                                                   {"type", std::to_string(action)}});
   });
 }
 
 void TesmerSDKBase::setGameEventTrack(const std::string& eventName, int32_t action, int64_t time) {
   if (!haveTrack) return;
   eng::runGuarded("-------setGameEventTrack  error", [&] {
-    sendRecord("/events/customCheckpointRecord", {{"event", eventName},
-                                                  {"gameVersion", "-1"},
-                                                  {"time", std::to_string(time)},
-                                                  {"type", std::to_string(action)}});
+    sendRecord(TesmerSDK_Endpoints::kCustomEventRecord, {{"event", eventName},
+                                                         {"gameVersion", "-1"},
+                                                         {"time", std::to_string(time)},
+                                                         {"type", std::to_string(action)}});
   });
 }
 
 void TesmerSDKBase::adTrackPust(int32_t action, int32_t type, const std::string& advertId) {
   if (ad_track_log) return;
-  sendRecord("/events/adRecord",
+  sendRecord(TesmerSDK_Endpoints::kAdvertRecord,
              {{"action", std::to_string(action)},
               {"clickLocation", ""},
               {"location", ""},

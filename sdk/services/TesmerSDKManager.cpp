@@ -20,6 +20,7 @@
 #include "sdk/services/TesmerSDKBase.h"
 #include "sdk/services/TesmerSDKForAndroid.h"
 #include "sdk/services/TesmerSDK_AgeNotice.h"
+#include "sdk/services/TesmerSDK_Endpoints.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 
 namespace {
@@ -146,10 +147,7 @@ void TesmerSDKManager::setOpenId_uuid() {
   TesmerSDK_ConfigData::openid_uuid = stored;
 }
 
-std::string TesmerSDKManager::getLoginUrl() {
-  return TesmerSDK_WebRequest::getUrl() + "/login/login?dataVersion=" + std::to_string(dataVersion) +
-         "&gameVersion=" + std::to_string(sdk().getVersion());
-}
+std::string TesmerSDKManager::getLoginUrl() { return TesmerSDK_Endpoints::LoginUrl(dataVersion, sdk().getVersion()); }
 
 void TesmerSDKManager::initOnlineData() {
   if (TesmerSDK_ConfigData::ServiceUrl().empty()) {
