@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   if (!options) return 2;
   Libraries libraries;
   if (!libraries.ready()) return 1;
-  const bool written = writeTiles(*options) && writeUiSprites(*options) && writeAgeIcons(*options) &&
-                       writeSounds(*options) && copyUiFont(*options);
+  const bool written = writeTiles(*options) && writeUiSprites(*options) && writeSounds(*options) &&
+                       copyUiFont(*options) && writeAgeIcons(*options);
   return written ? 0 : 1;
 }
