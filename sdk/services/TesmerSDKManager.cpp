@@ -315,12 +315,17 @@ void TesmerSDKManager::showAge(eng::Node* obj, eng::Node* parent) {
     eng::Log::debug(kNoRatingLine);
     return;
   }
-  std::string sprite = "image/ageAppropriate/age" + std::to_string(ageOfCode(code));
+  auto sprite = TesmerSDK_ResMgr::GetInstance()->Load<eng::Sprite>(
+      "image/ageAppropriate/age" + std::to_string(ageOfCode(code)), true, true);
+  if (!sprite) {
+    eng::Log::warning("TesmerSDKManager: no age-rating icon for the code " + std::to_string(code));
+    return;
+  }
   eng::Node* icon = obj->createChild(kAgeIconName);
   icon->setLocalScale({1.5f, 1.5f, 1.5f});
   icon->setLocalPosition({0, 0, 0});
   auto& image = icon->addComponent<eng::Image>();
-  image.setSprite(TesmerSDK_ResMgr::GetInstance()->Load<eng::Sprite>(sprite, true, true));
+  image.setSprite(std::move(sprite));
   image.setNativeSize();
   eng::Weak<eng::Node> noticeParent = parent;
   icon->addComponent<eng::Button>().onClick.addListener(
