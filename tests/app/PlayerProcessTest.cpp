@@ -94,19 +94,26 @@ TEST_P(PlayerPrints, OnlyItsOwnLinesOnStandardError) {
   EXPECT_EQ(exit.err, GetParam().err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PlayerPrints,
-                         testing::Values(QuietRun{"Headless", {"--headless", "--frames", "10"}, {}, ""},
-                                         QuietRun{"UnseenWindow", {"--frames", "10"}, {}, ""},
-                                         // A sound library that finds no device, as on a machine without a sound card.
-                                         QuietRun{"SoundLibraryWithoutDevice",
-                                                  {"--headless", "--frames", "10"},
-                                                  {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "pondro-no-such-device"}},
-                                                  "pondro: no sound device; playing silently\n"},
-                                         QuietRun{"NoSoundDriver",
-                                                  {"--headless", "--frames", "10"},
-                                                  {{"SDL_AUDIODRIVER", "no-such-driver"}},
-                                                  "pondro: no sound device; playing silently\n"}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlayerPrints,
+    testing::Values(QuietRun{"Headless", {"--headless", "--frames", "10"}, {}, ""},
+                    QuietRun{"UnseenWindow", {"--frames", "10"}, {}, ""},
+                    QuietRun{"DevelopmentHost", {"--headless", "--frames", "10", "--host", "dev"}, {}, ""},
+                    QuietRun{"DevelopmentHostWithoutItsFile",
+                             {"--headless", "--frames", "10", "--host", "dev"},
+                             {{"PONDRO_DEVHOST", "/no/such/devhost.json"}},
+                             "pondro: devhost: cannot read /no/such/devhost.json; the host "
+                             "answers without values\n"},
+                    // A sound library that finds no device, as on a machine without a sound card.
+                    QuietRun{"SoundLibraryWithoutDevice",
+                             {"--headless", "--frames", "10"},
+                             {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "pondro-no-such-device"}},
+                             "pondro: no sound device; playing silently\n"},
+                    QuietRun{"NoSoundDriver",
+                             {"--headless", "--frames", "10"},
+                             {{"SDL_AUDIODRIVER", "no-such-driver"}},
+                             "pondro: no sound device; playing silently\n"}),
+    CaseName{});
 
 struct Refusal {
   const char* name;
@@ -140,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
         Refusal{"UnknownLanguage", {"--lang", "fr"}, "--lang must be zh|en, got 'fr'\n"},
         Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
-        Refusal{"Host", {"--host", "dev"}, "--host is not available yet\n"},
+        Refusal{"Host", {"--host", "phone"}, "--host must be none|dev, got 'phone'\n"},
         Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
     CaseName{});
 
