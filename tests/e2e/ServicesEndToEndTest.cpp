@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/PlayerProcess.h"
 #include "board/CaseName.h"
 #include "engine/Engine.h"
 #include "engine/core/Time.h"
@@ -450,6 +453,61 @@ TEST_F(ServicesEndToEnd, ThePrivacyTextComesFromTheContentHost) {
   settle();
   ASSERT_TRUE(text);
   EXPECT_THAT(*text, StartsWith("Pondro 隐私政策"));
+}
+
+// ---------------------------------------------------------------- the player
+
+struct PlayerCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* platform;
+  const char* channel;
+};
+
+class PlayerPointedAtTheServer : public ServicesEndToEnd, public testing::WithParamInterface<PlayerCase> {
+ protected:
+  static inline const PlayerProcess::Environment kHeadless = {
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"PONDRO_DEVHOST", PONDRO_DEVHOST_FILE}};
+};
+
+TEST_P(PlayerPointedAtTheServer, LogsInWithItsPlatformsHeaders) {
+  startServer();
+  std::vector<std::string> args = {"--headless", "--server", server->url(), "--log", (dir.path() / "run.log").string()};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  PlayerProcess player(dir.path(), args, kHeadless);
+  ordered_json logins;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((logins = received("login")).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  player.signal(SIGTERM);
+  auto exit = player.wait();
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.err, "");
+
+  ASSERT_EQ(logins.size(), 1u) << readFile(dir.path() / "run.log");
+  EXPECT_EQ(logins[0]["path"], "/mini/login/login?dataVersion=0&gameVersion=1");
+  const ordered_json& headers = logins[0]["headers"];
+  EXPECT_EQ(headers.value("platform", "<absent>"), GetParam().platform);
+  EXPECT_EQ(headers.value("channel", "<absent>"), GetParam().channel);
+  EXPECT_EQ(headers.value("uuid", "").size(), 32u);
+  EXPECT_EQ(headers.value("umid", "<absent>"), TesmerSDK_ConfigData::getOnlineDataId);
+  EXPECT_EQ(headers.value("Content-Type", "<absent>"), "application/json");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PlayerPointedAtTheServer,
+                         testing::Values(PlayerCase{"WithoutAHost", {}, "1", "base"},
+                                         PlayerCase{"WithTheDevelopmentHost", {"--host", "dev"}, "2", "devhost"}),
+                         CaseName{});
+
+TEST_F(ServicesEndToEnd, ThePlayerWithoutAServerPlaysOfflineAndAsksForNothing) {
+  std::string logFile = (dir.path() / "run.log").string();
+  auto exit = runPlayer(dir.path(), {"--headless", "--frames", "5", "--log", logFile},
+                        {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.err, "");
+  EXPECT_THAT(readFile(logFile),
+              testing::HasSubstr("no service address is set; the online configuration is not asked for"));
 }
 
 }  // namespace
