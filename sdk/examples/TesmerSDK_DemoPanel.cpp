@@ -27,7 +27,8 @@ void TesmerSDK_DemoPanel::bind(eng::Fields& fields) {
 }
 
 void TesmerSDK_DemoPanel::awake() {
-  // Once per process; a second wake only reads the coin data again.
+  // The SDK comes up once per process; a later wake only hands the (empty) sound table over
+  // and reads the coin data again.
   TesmerSDK_CommonInit::Init("G1_Pondro", {});
   fillTiles();
 }

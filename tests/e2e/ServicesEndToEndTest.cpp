@@ -120,7 +120,7 @@ class ServicesEndToEnd : public HttpWorldTest {
   // Steps until every request sent has been answered and its callback has run.
   void settle() {
     stepUntil([this] { return http().pending() == 0; });
-    stepFrames(2);  // a request's task takes its answer in the frame after the transfer ends
+    stepFrames(2);  // and the tasks that sent them have taken their answers
   }
 
   // What the server keeps of `kind` ("login", "level", "custom", "ad"), oldest first.
