@@ -16,9 +16,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "game/level/TemplateLoad.h"
+#include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
-#include "sdk/framework/TesmerSDK_TimeTool.h"
 
 namespace {
 
@@ -351,7 +351,7 @@ int32_t G1_Pondro_Global::getLuckyBox(int32_t reduct, bool reset) {
 
 std::vector<std::string> G1_Pondro_Global::getSignData(bool add) {
   std::vector<std::string> days = storedSignDays();
-  const std::string today = todayDate();
+  const std::string today = MO_Tool::getTodayDate();
   if (days.size() >= kDaysOfAWeek && days.back() != today) {
     days.clear();
     storeSignDays(days);
@@ -370,13 +370,13 @@ std::vector<std::string> G1_Pondro_Global::getSignData(bool add) {
 
 bool G1_Pondro_Global::checkCanSignToday() {
   std::vector<std::string> days = getSignData(false);
-  return days.empty() || days.back() != todayDate();
+  return days.empty() || days.back() != MO_Tool::getTodayDate();
 }
 
 bool G1_Pondro_Global::isFreeTurnTable() {
   std::string day = storedText(TURNTABLE_FREE_DAY_KEY).value_or("");
   if (!day.empty() && !isDateText(day)) reportCorrupt(TURNTABLE_FREE_DAY_KEY, day, "is not a date \"yyyy-MM-dd\"");
-  return day != todayDate();
+  return day != MO_Tool::getTodayDate();
 }
 
 int32_t G1_Pondro_Global::checkGameVersion() {
@@ -386,12 +386,6 @@ int32_t G1_Pondro_Global::checkGameVersion() {
 }
 
 int32_t G1_Pondro_Global::getDressUpCoin() { return storedInt(localKey::ROOM_DRESS_UP_COIN, 2, 0, kHighest); }
-
-std::string G1_Pondro_Global::todayDate() {
-  TesmerSDK_TimeTool::DateTime now = TesmerSDK_TimeTool::NormalizeTimpstamp(TesmerSDK_TimeTool::GetTimeStamp());
-  auto twoDigits = [](int number) { return (number < 10 ? "0" : "") + std::to_string(number); };
-  return std::to_string(now.year) + "-" + twoDigits(now.month) + "-" + twoDigits(now.day);
-}
 
 void G1_Pondro_Global::showUiPrefab(const std::string& name, bool parentIsCanvas, std::function<void(eng::Node*)> call,
                                     eng::Node* parent, const eng::Object* owner) {

@@ -150,8 +150,6 @@ class G1_Pondro_Global {
   // The stored version (1 when absent); then GameVersion is stored.
   static int32_t checkGameVersion();
   static int32_t getDressUpCoin();
-  // Today's local date, "yyyy-MM-dd", as the daily rules compare it.
-  static std::string todayDate();
 
   // --- panels
   // Opens the UI template "prefab/" + `name` of the game, loaded in a later frame: the new node
