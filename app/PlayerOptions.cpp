@@ -145,10 +145,14 @@ const std::vector<Flag>& flags() {
        "talk to the game's services and content host at URL (pondro-server prints it);\n"
        "without it the player sends nothing",
        setServer},
+      {"--host", "none|dev",
+       "the phone's host application: none (the default, as on the desktop:\n"
+       "every host call gives its default, a video succeeds at once) or dev,\n"
+       "a simulated one with adverts and videos (PONDRO_DEVHOST names its file)",
+       oneOf(&PlayerOptions::host, "--host", {"none", "dev"})},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
       {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},
-      {"--host", "none|dev", "", oneOf(&PlayerOptions::host, "--host", {"none", "dev"}), false},
   };
   return table;
 }

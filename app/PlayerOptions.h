@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The player's command line. The autoplay and host flags are refused until the player does what
-// they ask; their fields wait for them.
+// The player's command line. The autoplay flag is refused until the player does what it asks;
+// its field waits for it.
 struct PlayerOptions {
   bool help = false;
   bool version = false;

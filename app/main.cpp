@@ -26,6 +26,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
+#include "tools/devhost/DevHost.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ int play(const PlayerOptions& options) {
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
   connectToServer(world, options);
+  if (options.host == "dev")
+    devhost::install(world, devhost::DevHostSettings::load(devhost::DevHostSettings::defaultFile()));
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);

@@ -2,10 +2,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string_view>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -16,7 +19,7 @@ class FolderSource final : public AssetSource {
   explicit FolderSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
-    if (!contains(file)) return std::nullopt;
+    if (!contains(file)) return std::nullopt;  // also for a path that leads out
     std::ifstream in(folder_ / file, std::ios::binary);
     if (!in) {
       Log::error("cannot read " + (folder_ / file).string());
@@ -27,11 +30,12 @@ class FolderSource final : public AssetSource {
 
   bool contains(const std::string& file) const override {
     std::error_code error;
-    return std::filesystem::is_regular_file(folder_ / file, error);
+    return staysInside(file) && std::filesystem::is_regular_file(folder_ / file, error);
   }
 
   std::vector<std::string> list(const std::string& folder) const override {
     std::vector<std::string> names;
+    if (!staysInside(folder)) return names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_ / folder, error)) {
       if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
@@ -43,6 +47,18 @@ class FolderSource final : public AssetSource {
   std::filesystem::path folder_;
 };
 
+// What an entry of an archive may unpack to: at most kMaxEntryBytes, and beyond kRatioFloor at
+// most kMaxRatio times its packed size. The sizes an archive declares are not trusted: a few
+// hundred bytes can claim, or unpack to, gigabytes.
+constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t{64} << 20;
+constexpr zip_uint64_t kRatioFloor = zip_uint64_t{1} << 20;
+constexpr zip_uint64_t kMaxRatio = 100;
+
+zip_uint64_t unpackLimit(zip_uint64_t packedBytes) {
+  if (packedBytes >= kMaxEntryBytes / kMaxRatio) return kMaxEntryBytes;
+  return std::max(kRatioFloor, packedBytes * kMaxRatio);
+}
+
 // Entries are read straight from the archive, which stays open while the source lives.
 class ZipSource final : public AssetSource {
  public:
@@ -51,17 +67,31 @@ class ZipSource final : public AssetSource {
   ZipSource(const ZipSource&) = delete;
   ZipSource& operator=(const ZipSource&) = delete;
 
+  // Unpacks the entry a piece at a time, up to its limit.
   std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
     zip_stat_t stat;
-    if (zip_stat(archive_, file.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
-    zip_file_t* entry = zip_fopen_index(archive_, stat.index, 0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(stat.size));
-    zip_int64_t read = entry ? zip_fread(entry, bytes.data(), bytes.size()) : -1;
-    if (entry) zip_fclose(entry);
-    if (read != static_cast<zip_int64_t>(bytes.size())) {
-      Log::error("bundle " + name_ + ": cannot read " + file);
+    if (zip_stat(archive_, file.c_str(), 0, &stat) != 0) return std::nullopt;
+    const zip_uint64_t packed = stat.valid & ZIP_STAT_COMP_SIZE ? stat.comp_size : 0;
+    const zip_uint64_t limit = unpackLimit(packed);
+    auto refuse = [&](const std::string& what) {
+      Log::error("bundle " + name_ + ": " + clipped(file) + " " + what + " more than the " + std::to_string(limit) +
+                 " bytes an entry of " + std::to_string(packed) + " packed bytes may unpack to; refused");
       return std::nullopt;
+    };
+    if (stat.valid & ZIP_STAT_SIZE && stat.size > limit)
+      return refuse("claims " + std::to_string(stat.size) + " bytes,");
+    zip_file_t* entry = zip_fopen_index(archive_, stat.index, 0);
+    if (!entry) return cannotRead(file);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(stat.valid & ZIP_STAT_SIZE ? static_cast<size_t>(stat.size) : 0);
+    std::array<uint8_t, 64 * 1024> piece;
+    zip_int64_t got = 0;
+    while ((got = zip_fread(entry, piece.data(), piece.size())) > 0 && bytes.size() <= limit) {
+      bytes.insert(bytes.end(), piece.begin(), piece.begin() + got);
     }
+    zip_fclose(entry);
+    if (bytes.size() > limit) return refuse("unpacks to");
+    if (got < 0) return cannotRead(file);
     return bytes;
   }
 
@@ -82,11 +112,26 @@ class ZipSource final : public AssetSource {
   }
 
  private:
+  std::nullopt_t cannotRead(const std::string& file) const {
+    Log::error("bundle " + name_ + ": cannot read " + clipped(file));
+    return std::nullopt;
+  }
+
   zip_t* archive_;
   std::string name_;
 };
 
 }  // namespace
+
+bool staysInside(std::string_view path) {
+  if (path.starts_with('/') || path.find('\0') != std::string_view::npos) return false;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    if (path.substr(0, slash) == "..") return false;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return true;
+}
 
 std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder) {
   return std::make_unique<FolderSource>(std::move(folder));

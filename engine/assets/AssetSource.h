@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -22,6 +23,11 @@ class AssetSource {
   virtual std::vector<std::string> list(const std::string& folder) const = 0;
 };
 
+// Whether `path` (relative, '/' between names) stays inside the folder it is read from: it is
+// not absolute and has no ".." name (nor a NUL, which would end it early).
+bool staysInside(std::string_view path);
+
+// The files under `folder`; paths that would lead out of it name nothing.
 std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder);
 
 // The archive's entries as a source; null when it is missing (quietly) or not a readable zip

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/Font.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/SpriteDecoder.h"
 #include "engine/assets/Template.h"
@@ -67,7 +68,7 @@ void Resources::setRoots(std::vector<std::filesystem::path> roots) {
 void Resources::setSource(std::unique_ptr<AssetSource> source) {
   roots_.clear();
   sources_.clear();
-  sources_.push_back(std::move(source));
+  if (source) sources_.push_back(std::move(source));
   cache_.clear();
 }
 
@@ -90,15 +91,18 @@ std::shared_ptr<Asset> Resources::load(std::string_view path, const std::type_in
 }
 
 LoadResult Resources::tryLoad(std::string_view path, const std::type_info& type) {
+  if (!staysInside(path)) return {nullptr, "the resource path '" + clipped(path) + "' leads out of the resource tree"};
   auto key = std::make_pair(std::type_index(type), std::string(path));
   if (auto cached = cache_.find(key); cached != cache_.end()) return {cached->second, {}};
   auto [source, file] = locate(path, type);
   if (!source) return {};
-  auto bytes = source->read(file);
-  if (!bytes) return {nullptr, "cannot read " + file};
   LoadResult result;
   try {
+    auto bytes = source->read(file);
+    if (!bytes) return {nullptr, "cannot read " + file};
     result.asset = loaderFor(type)->load(*this, key.second, std::move(*bytes));
+  } catch (const std::bad_alloc&) {
+    result.problem = file + ": not enough memory to load it";
   } catch (const std::exception& error) {
     result.problem = error.what();
   } catch (...) {
@@ -113,6 +117,10 @@ LoadResult Resources::tryLoad(std::string_view path, const std::type_info& type)
 }
 
 std::vector<std::string> Resources::list(std::string_view path, const std::type_info& type) const {
+  if (!staysInside(path)) {
+    Log::error("the resource folder '" + clipped(path) + "' leads out of the resource tree");
+    return {};
+  }
   const LoaderEntry* loader = loaderFor(type);
   if (!loader) return {};
   const auto& extensions = loader->extensions;

@@ -59,7 +59,8 @@ class Resources : public Service {
   // Looks in these folders, in this order, from now on (and forgets what was loaded).
   void setRoots(std::vector<std::filesystem::path> roots);
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
-  // Looks in this one source only (an asset bundle's archive).
+  // Looks in this one source only (an asset bundle's archive); in none when it is null (an
+  // archive that could not be opened).
   void setSource(std::unique_ptr<AssetSource> source);
 
   // None when there is no such asset or it cannot be made (logged).

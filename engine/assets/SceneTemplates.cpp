@@ -1,5 +1,8 @@
 #include "engine/assets/SceneTemplates.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Node.h"
@@ -18,8 +21,12 @@ class SceneTemplates final : public SceneSource {
       if (!loaded.problem.empty()) return SceneOutcome::broken(loaded.problem);
       auto sceneTemplate = std::dynamic_pointer_cast<Template>(loaded.asset);
       if (!sceneTemplate) continue;
+      // The copy's root only carries the scene's nodes. Once it is gone they have no parent, so
+      // each moves into the scene at once rather than being taken from the front of its list.
       auto content = sceneTemplate->instantiate();
-      while (content->childCount() > 0) scene.root().addChild(content->children().front());
+      std::vector<std::shared_ptr<Node>> nodes = content->children();
+      content.reset();
+      for (auto& node : nodes) scene.root().addChild(std::move(node));
       return SceneOutcome::made();
     }
     return SceneOutcome::notFound();

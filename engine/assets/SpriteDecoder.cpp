@@ -3,16 +3,80 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
+#include <optional>
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 
 namespace eng {
+namespace {
+
+// No screen needs a larger picture, and one side more takes its square in memory: a small file
+// can declare a picture of gigabytes.
+constexpr uint32_t kMaxSide = 4096;
+
+struct Header {
+  const char* kind;  // as SDL_image names its decoders
+  uint32_t width;
+  uint32_t height;
+};
+
+uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at, size_t count) {
+  uint32_t value = 0;
+  for (size_t i = at; i < at + count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+std::optional<Header> pngHeader(const std::vector<uint8_t>& bytes) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) return std::nullopt;
+  return Header{"PNG", bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
+}
+
+// The size from the first start-of-frame segment, walking the segments before it.
+std::optional<Header> jpegHeader(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4 || bytes[0] != 0xff || bytes[1] != 0xd8) return std::nullopt;
+  size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xff) return std::nullopt;
+    uint8_t marker = bytes[at + 1];
+    if (marker == 0xff) {  // fill byte
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;  // markers without a segment
+    size_t length = bigEndian(bytes, at, 2);
+    bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (length < 7 || at + 7 > bytes.size()) return std::nullopt;
+      return Header{"JPG", bigEndian(bytes, at + 5, 2), bigEndian(bytes, at + 3, 2)};
+    }
+    if (length < 2) return std::nullopt;
+    at += length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t> bytes) {
+  std::optional<Header> header = pngHeader(bytes);
+  if (!header) header = jpegHeader(bytes);
+  if (!header || bytes.size() > INT_MAX) {
+    Log::error("sprite " + path + ": not a picture (neither PNG nor JPEG)");
+    return nullptr;
+  }
+  if (header->width > kMaxSide || header->height > kMaxSide) {
+    Log::error("sprite " + path + ": " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+               " pixels, more than the " + std::to_string(kMaxSide) + " a side a picture may have; refused");
+    return nullptr;
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, header->kind) : nullptr;
   if (!decoded) {
     Log::error("sprite " + path + ": not a picture (" + IMG_GetError() + ")");
     return nullptr;

@@ -1,12 +1,16 @@
 #include "engine/assets/Template.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentTypes.h"
@@ -19,6 +23,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The most nodes one copy of a template may have, the nodes of the templates it nests
+// included: a few files that each nest the one before twice would otherwise make millions.
+constexpr size_t kMaxNodes = 100000;
+// How many templates may be being read inside one another: a chain of nestings is read
+// recursively, and a deep tree is copied so.
+constexpr size_t kMaxNesting = 16;
+
 // Stops the build; the message names the problem, parse() adds the file.
 struct BrokenTemplate {
   std::string message;
@@ -28,6 +39,24 @@ struct BrokenTemplate {
   throw BrokenTemplate{where + ": " + problem};
 }
 
+// A place in the template, for messages: a node, and the component of it being read. Its text
+// is made only when a message needs it, so that reading a deep tree builds no path per node.
+struct Place {
+  const Node* node;
+  std::string_view component = {};
+
+  std::string text() const {
+    std::string text = node->path();
+    if (!component.empty()) {
+      text += ": ";
+      text += component;
+    }
+    return text;
+  }
+};
+
+[[noreturn]] void fail(const Place& place, const std::string& problem) { fail(place.text(), problem); }
+
 // 'name', for messages.
 std::string quoted(std::string_view name) {
   std::string text = "'";
@@ -36,12 +65,28 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
-float number(const Json& value, const std::string& where, std::string_view field) {
+float number(const Json& value, const Place& where, std::string_view field) {
   if (!value.is_number()) fail(where, quoted(field) + " must be a number");
-  return value.get<float>();
+  double wide = value.get<double>();
+  if (std::fabs(wide) > FLT_MAX) fail(where, quoted(field) + " is beyond the range of a float");
+  return static_cast<float>(wide);
 }
 
-Vec3 vector(const Json& value, const std::string& where, std::string_view field, float defaultZ = 0) {
+int wholeNumber(const Json& value, const Place& where, std::string_view field) {
+  if (!value.is_number() || std::trunc(value.get<double>()) != value.get<double>()) {
+    fail(where, quoted(field) + " must be a whole number");
+  }
+  bool fits = value.is_number_unsigned()  ? value.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+              : value.is_number_integer() ? value.get<int64_t>() >= INT_MIN && value.get<int64_t>() <= INT_MAX
+                                          : value.get<double>() >= INT_MIN && value.get<double>() <= INT_MAX;
+  if (!fits) {
+    fail(where,
+         quoted(field) + " must be a whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
+  }
+  return value.is_number_float() ? static_cast<int>(value.get<double>()) : static_cast<int>(value.get<int64_t>());
+}
+
+Vec3 vector(const Json& value, const Place& where, std::string_view field, float defaultZ = 0) {
   if (!value.is_array() || value.size() < 2 || value.size() > 3) {
     fail(where, quoted(field) + " must be a list of 2 or 3 numbers");
   }
@@ -57,7 +102,7 @@ int hexDigit(char c) {
 }
 
 // "#RRGGBB", "#RRGGBBAA" or a list of 3 or 4 numbers from 0 to 1.
-Color color(const Json& value, const std::string& where, std::string_view field) {
+Color color(const Json& value, const Place& where, std::string_view field) {
   if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
     return {number(value[0], where, field), number(value[1], where, field), number(value[2], where, field),
             value.size() == 4 ? number(value[3], where, field) : 1.0f};
@@ -79,7 +124,7 @@ class Builder;
 // Reads a component's fields from its JSON object, resolving references in the template's tree.
 class JsonFields final : public Fields {
  public:
-  JsonFields(Builder& builder, const Json& object, std::string where) : builder_(builder), where_(std::move(where)) {
+  JsonFields(Builder& builder, const Json& object, Place where) : builder_(builder), where_(where) {
     scopes_.push_back({&object, {}, {}});
   }
 
@@ -93,12 +138,7 @@ class JsonFields final : public Fields {
     }
   }
   void value(std::string_view name, int& field) override {
-    if (const Json* v = lookup(name)) {
-      if (!v->is_number() || std::trunc(v->get<double>()) != v->get<double>()) {
-        fail(where_, quoted(name) + " must be a whole number");
-      }
-      field = v->get<int>();
-    }
+    if (const Json* v = lookup(name)) field = wholeNumber(*v, where_, name);
   }
   void value(std::string_view name, float& field) override {
     if (const Json* v = lookup(name)) field = number(*v, where_, name);
@@ -174,7 +214,7 @@ class JsonFields final : public Fields {
   Node& referencedNode(std::string_view name, const Json& value);
 
   Builder& builder_;
-  std::string where_;
+  Place where_;
   std::vector<Scope> scopes_;
 };
 
@@ -196,18 +236,44 @@ class Builder {
   // A flaw that does not stop the template from loading (most likely a misspelling).
   void warn(const std::string& message) const { Log::warning("template " + path_ + ": " + message); }
 
-  // The node at `path` ("" or "/" is the root), relative to the template's root.
-  Node* find(std::string_view path) const {
-    path = path.substr(std::min(path.find_first_not_of('/'), path.size()));
-    return path.empty() ? root_ : root_->find(path);
+  // The node at `path` ("" or "/" is the root), relative to the template's root: the first
+  // child of each name, as Node::find takes it, from an index made once per parent.
+  Node* find(std::string_view path) {
+    Node* node = root_;
+    while (node && !path.empty()) {
+      size_t slash = path.find('/');
+      std::string_view name = path.substr(0, slash);
+      path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+      if (!name.empty()) node = childNamed(*node, name);
+    }
+    return node;
   }
 
  private:
   struct PendingFields {
     Component* component;
     const Json* fields;
-    std::string where;
+    Place where;
   };
+
+  Node* childNamed(const Node& parent, std::string_view name) {
+    auto [entry, isNew] = childIndex_.try_emplace(&parent);
+    if (isNew) {
+      for (const auto& child : parent.children()) entry->second.try_emplace(child->name(), child.get());
+    }
+    auto found = entry->second.find(name);
+    return found == entry->second.end() ? nullptr : found->second;
+  }
+
+  // Counts the nodes a copy will have; fails past the limit.
+  void addNodes(size_t count, std::string_view name, const Node* parent) {
+    nodeCount_ += count;
+    if (nodeCount_ > kMaxNodes) {
+      fail(parent ? parent->path() + "/" + std::string(name) : std::string(name),
+           std::to_string(nodeCount_) + " nodes so far with the templates it nests, more than the " +
+               std::to_string(kMaxNodes) + " a template may have");
+    }
+  }
 
   // A component's own keys start with '$', which no field name can.
   static constexpr const char* kClassKey = "$type";
@@ -217,17 +283,24 @@ class Builder {
                                                    "components", "children",  "template"};
 
   std::shared_ptr<Node> buildNode(const Json& entry, Node* parent) {
-    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Node";
-    std::string where = parent ? parent->path() + "/" + name : name;
-    std::shared_ptr<Node> node =
-        entry.contains("template") ? nestedTemplate(entry["template"], where) : Node::create(name);
+    auto named = entry.find("name");
+    std::string_view name = named != entry.end() && named->is_string()
+                                ? std::string_view(named->get_ref<const std::string&>())
+                                : std::string_view("Node");
+    std::shared_ptr<Node> node;
+    if (auto nesting = entry.find("template"); nesting != entry.end()) {
+      node = nestedTemplate(*nesting, name, parent);
+    } else {
+      addNodes(1, name, parent);
+      node = Node::create(std::string(name));
+    }
     if (!root_) root_ = node.get();
     if (parent) parent->addChild(node);
-    applyNodeFields(*node, entry, where);
-    where = node->path();
+    applyNodeFields(*node, entry);
+    Place where{node.get()};
     if (auto components = entry.find("components"); components != entry.end()) {
       if (!components->is_array()) fail(where, "'components' must be a list");
-      for (const auto& component : *components) addComponent(*node, component, where);
+      for (const auto& component : *components) addComponent(*node, component);
     }
     if (auto children = entry.find("children"); children != entry.end()) {
       if (!children->is_array()) fail(where, "'children' must be a list");
@@ -239,22 +312,25 @@ class Builder {
     return node;
   }
 
-  std::shared_ptr<Node> nestedTemplate(const Json& reference, const std::string& where) {
-    if (!reference.is_string()) fail(where, "'template' must be a resource path");
+  std::shared_ptr<Node> nestedTemplate(const Json& reference, std::string_view name, const Node* parent) {
+    auto where = [&] { return parent ? parent->path() + "/" + std::string(name) : std::string(name); };
+    if (!reference.is_string()) fail(where(), "'template' must be a resource path");
     const auto& path = reference.get_ref<const std::string&>();
     auto loaded = resources_.tryLoad(path, typeid(Template));
     auto nested = std::dynamic_pointer_cast<Template>(loaded.asset);
     if (!nested) {
-      fail(where, "the nested template " + path + " could not be loaded: " +
-                      (loaded.problem.empty() ? "there is no such template" : loaded.problem));
+      fail(where(), "the nested template " + clipped(path) + " could not be loaded: " +
+                        (loaded.problem.empty() ? "there is no such template" : loaded.problem));
     }
+    addNodes(nested->nodeCount(), name, parent);
     return nested->instantiate();
   }
 
-  void applyNodeFields(Node& node, const Json& entry, const std::string& where) {
+  void applyNodeFields(Node& node, const Json& entry) {
+    Place where{&node};
     for (const auto& [key, value] : entry.items()) {
       if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) == std::end(kNodeKeys)) {
-        warn(where + ": unknown node field '" + key + "'");
+        warn(where.text() + ": unknown node field '" + clipped(key) + "'");
       }
     }
     if (entry.contains("name")) {
@@ -265,16 +341,16 @@ class Builder {
       if (!entry["active"].is_boolean()) fail(where, "'active' must be true or false");
       node.setActive(entry["active"].get<bool>());
     }
-    if (entry.contains("layer")) node.setLayer(static_cast<int>(number(entry["layer"], where, "layer")));
+    if (entry.contains("layer")) node.setLayer(wholeNumber(entry["layer"], where, "layer"));
     if (entry.contains("position")) node.setAnchoredPosition3D(vector(entry["position"], where, "position"));
     if (entry.contains("rotation")) {
       const Json& rotation = entry["rotation"];
-      node.setLocalEulerAngles(rotation.is_number() ? Vec3{0, 0, rotation.get<float>()}
+      node.setLocalEulerAngles(rotation.is_number() ? Vec3{0, 0, number(rotation, where, "rotation")}
                                                     : vector(rotation, where, "rotation"));
     }
     if (entry.contains("scale")) {
       const Json& scale = entry["scale"];
-      float uniform = scale.is_number() ? scale.get<float>() : 0;
+      float uniform = scale.is_number() ? number(scale, where, "scale") : 0;
       node.setLocalScale(scale.is_number() ? Vec3{uniform, uniform, uniform} : vector(scale, where, "scale", 1));
     }
     RectData& rect = node.rect();
@@ -284,18 +360,19 @@ class Builder {
     if (entry.contains("size")) rect.sizeDelta = vector(entry["size"], where, "size").xy();
   }
 
-  void addComponent(Node& node, const Json& entry, const std::string& where) {
+  void addComponent(Node& node, const Json& entry) {
+    Place where{&node};
     auto type = entry.is_object() ? entry.find(kClassKey) : entry.end();
     if (!entry.is_object() || type == entry.end() || !type->is_string()) {
       fail(where, "every component is an object naming its class as \"$type\", as in {\"$type\": \"Image\"}");
     }
     auto component = ComponentTypes::create(type->get_ref<const std::string&>());
-    if (!component) fail(where, "unknown component '" + type->get<std::string>() + "'");
+    if (!component) fail(where, "unknown component '" + clipped(type->get_ref<const std::string&>()) + "'");
     if (auto enabled = entry.find(kEnabledKey); enabled != entry.end()) {
       if (!enabled->is_boolean()) fail(where, quoted(kEnabledKey) + " must be true or false");
       component->setEnabled(enabled->get<bool>());
     }
-    pending_.push_back({component.get(), &entry, where + ": " + type->get<std::string>()});
+    pending_.push_back({component.get(), &entry, Place{&node, type->get_ref<const std::string&>()}});
     node.addComponent(std::move(component));
   }
 
@@ -304,7 +381,7 @@ class Builder {
     pending.component->bind(fields);
     for (const auto& key : fields.unreadKeys()) {
       if (key != kClassKey && key != kEnabledKey) {
-        warn(pending.where + " has no field '" + key + "'");
+        warn(pending.where.text() + " has no field '" + clipped(key) + "'");
       }
     }
   }
@@ -312,7 +389,9 @@ class Builder {
   std::string path_;
   Resources& resources_;
   Node* root_ = nullptr;
+  size_t nodeCount_ = 0;
   std::vector<PendingFields> pending_;
+  std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> childIndex_;
 };
 
 Node& JsonFields::referencedNode(std::string_view name, const Json& value) {
@@ -321,7 +400,7 @@ Node& JsonFields::referencedNode(std::string_view name, const Json& value) {
   }
   std::string_view target = std::string_view(value.get_ref<const std::string&>()).substr(1);
   Node* node = builder_.find(target);
-  if (!node) fail(where_, "unresolved reference '" + std::string(name) + "' to @" + std::string(target));
+  if (!node) fail(where_, "unresolved reference '" + std::string(name) + "' to @" + clipped(target));
   return *node;
 }
 
@@ -350,7 +429,7 @@ void JsonFields::record(std::string_view name, const std::function<void(Fields&)
   scopes_.push_back({v, {}, name.empty() ? scopes_.back().label : quoted(name)});
   bindRecord(*this);
   for (const auto& key : unread(scopes_.back())) {
-    builder_.warn(where_ + ": " + scopes_.back().label + " has no field '" + key + "'");
+    builder_.warn(where_.text() + ": " + scopes_.back().label + " has no field '" + clipped(key) + "'");
   }
   scopes_.pop_back();
 }
@@ -363,8 +442,8 @@ void JsonFields::asset(std::string_view name, std::shared_ptr<Asset>& field, con
   auto loaded = builder_.resources().tryLoad(path, type);
   field = loaded.asset;
   if (!field) {
-    builder_.warn(where_ + ": " + quoted(name) + ": " +
-                  (loaded.problem.empty() ? "no resource " + path : loaded.problem));
+    builder_.warn(where_.text() + ": " + quoted(name) + ": " +
+                  (loaded.problem.empty() ? "no resource " + clipped(path) : loaded.problem));
   }
 }
 
@@ -382,6 +461,10 @@ class ReadingTemplate {
     if (std::find(inProgress.begin(), inProgress.end(), path) != inProgress.end()) {
       throw TemplateError("template " + path + ": it includes itself");
     }
+    if (inProgress.size() == kMaxNesting) {
+      throw TemplateError("template " + path + ": templates nest in one another more than " +
+                          std::to_string(kMaxNesting) + " deep");
+    }
     inProgress.push_back(path);
   }
   ~ReadingTemplate() { templatesInProgress().pop_back(); }
@@ -392,7 +475,15 @@ class ReadingTemplate {
 }  // namespace
 
 Template::Template(std::string path, std::shared_ptr<const Node> prototype)
-    : Asset(std::move(path)), prototype_(std::move(prototype)) {}
+    : Asset(std::move(path)), prototype_(std::move(prototype)) {
+  std::vector<const Node*> unseen = {prototype_.get()};
+  while (!unseen.empty()) {
+    const Node* node = unseen.back();
+    unseen.pop_back();
+    ++nodeCount_;
+    for (const auto& child : node->children()) unseen.push_back(child.get());
+  }
+}
 
 Template::~Template() = default;
 
@@ -400,10 +491,12 @@ std::shared_ptr<Template> Template::parse(const std::string& path, std::string_v
   ReadingTemplate reading(path);
   std::string problem;
   try {
-    Json document = Json::parse(json);
+    Json document = readJson(json);
     return std::shared_ptr<Template>(new Template(path, Builder(path, resources).build(document)));
-  } catch (const Json::parse_error& error) {
+  } catch (const JsonError& error) {
     problem = std::string("bad JSON: ") + error.what();
+  } catch (const std::bad_alloc&) {
+    problem = "not enough memory to build it";
   } catch (const BrokenTemplate& broken) {
     problem = broken.message;
   } catch (const std::exception& error) {

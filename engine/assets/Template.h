@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,9 @@ class Template : public Asset {
   // A template of `node` as it is now: later changes to the node do not reach its copies.
   static std::shared_ptr<Template> snapshot(const Node& node);
 
+  // How many nodes a copy has.
+  size_t nodeCount() const { return nodeCount_; }
+
   // A detached copy, which wakes when attached to the world.
   std::shared_ptr<Node> instantiate() const;
   // A copy attached under `parent` (null: a root of the active scene).
@@ -33,6 +37,7 @@ class Template : public Asset {
   Template(std::string path, std::shared_ptr<const Node> prototype);
 
   std::shared_ptr<const Node> prototype_;
+  size_t nodeCount_ = 0;
 };
 
 // Why a template could not be read: "template PATH: where in it: what is wrong".

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -23,11 +26,18 @@ constexpr const char* kSchema =
 // The companions SQLite keeps beside a database file; they belong to it and move with it.
 constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
-// Open failures that mean the file itself is unusable. Others (locked by another process, disk
-// full, out of memory) say nothing about the file, which is then left alone.
-bool isDamage(int code) {
+// Open failures that mean the file holds no usable store: it is damaged, or a folder stands in
+// its place. Others (no permission, a read-only file, a lock held by another process, a full
+// disk) say nothing against the file, which is then left alone.
+bool isDamage(int code, int systemError) {
   int primary = code & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (primary == SQLITE_CANTOPEN && systemError == EISDIR);
+}
+
+// A link that leads nowhere: opening it would make a store wherever it points.
+bool isDanglingLink(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::is_symlink(file, error) && !std::filesystem::exists(file, error);
 }
 
 std::string utcStamp() {
@@ -64,6 +74,8 @@ std::filesystem::path moveAside(const std::filesystem::path& file) {
 
 std::string_view orEmpty(std::string_view text) { return text.data() ? text : std::string_view(""); }
 
+std::string quotedKey(std::string_view key) { return "\"" + clipped(key) + "\""; }
+
 }  // namespace
 
 // One SQLite connection with its statements prepared once and kept, so that a read or a write
@@ -85,6 +97,8 @@ class Prefs::Database {
   int open(const std::string& location) {
     int code = sqlite3_open_v2(location.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return failed(code);
+    // SQLite falls back to reading a file it may not write, and then refuses every write.
+    if (sqlite3_db_readonly(db_, "main") == 1) return failed(SQLITE_READONLY, "it opens read-only");
     sqlite3_busy_timeout(db_, kBusyTimeoutMillis);
     if (location != kInMemory) {
       if (code = useDurableJournal(); code != SQLITE_OK) return code;
@@ -105,10 +119,22 @@ class Prefs::Database {
   }
 
   const std::string& error() const { return error_; }
+  // The operating system's error code behind a failed open (errno), 0 when there was none.
+  int systemError() const { return systemError_; }
+
+  // Whether a key or a text of this size can be stored; says why not when it cannot.
+  static bool fits(std::string_view text, std::string_view what, std::string_view action, std::string_view key) {
+    if (text.size() <= kMaxTextBytes) return true;
+    Log::error("Prefs: " + std::string(action) + " " + quotedKey(key) + " refused: " + std::string(what) + " is " +
+               std::to_string(text.size()) + " bytes, more than the " + std::to_string(kMaxTextBytes) +
+               " the store takes");
+    return false;
+  }
 
   // Calls `read` with the row of `key`; does nothing when the key is absent.
   template <class Read>
   void find(std::string_view key, Read read) {
+    if (!fits(key, "the key", "reading", key)) return;
     Use use(*this, kGet, key);
     int code = use.step();
     if (code == SQLITE_ROW) {
@@ -121,6 +147,7 @@ class Prefs::Database {
   // Runs statement `id` with `key` (when it takes one) and the value that `bind` binds.
   template <class Bind>
   void run(StatementId id, std::string_view key, Bind bind) {
+    if (!fits(key, "the key", kActions[id], key)) return;
     Use use(*this, id, key);
     if (use.statement) bind(use.statement);
     if (use.step() != SQLITE_DONE) logFailure(id, key);
@@ -185,25 +212,29 @@ class Prefs::Database {
     return code == SQLITE_OK || code == SQLITE_DONE ? SQLITE_OK : failed(code);
   }
 
-  // Notes why opening failed: `why`, or else what SQLite says.
+  // Notes why opening failed: `why`, or else what SQLite and the system say.
   int failed(int code, std::string why = {}) {
+    systemError_ = db_ ? sqlite3_system_errno(db_) : 0;
     error_ = !why.empty() ? std::move(why) : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    if (why.empty() && systemError_ != 0) error_ += std::string(": ") + std::strerror(systemError_);
     // A store that failed to open may be moved aside: closing it must leave its WAL as found.
     if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return code;
   }
 
+  static constexpr std::array<const char*, kStatementCount> kActions = {"reading", "writing", "deleting",
+                                                                        "erasing the store"};
+
   void logFailure(StatementId id, std::string_view key) {
-    static constexpr std::array<const char*, kStatementCount> kActions = {"reading", "writing", "deleting",
-                                                                          "erasing the store"};
     std::string what = kActions[id];
-    if (id != kDeleteAll) what += " \"" + std::string(key) + "\"";
+    if (id != kDeleteAll) what += " " + quotedKey(key);
     Log::error("Prefs: " + what + " failed: " + (db_ ? sqlite3_errmsg(db_) : "no store"));
   }
 
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, kStatementCount> statements_{};
   std::string error_;
+  int systemError_ = 0;
 };
 
 Prefs::Prefs() : db_(std::make_unique<Database>()) {
@@ -221,9 +252,17 @@ bool Prefs::open(const std::filesystem::path& directory) {
     return false;
   }
   std::filesystem::path file = directory / kFileName;
+  auto keepInMemory = [&file](const std::string& why) {
+    Log::error("Prefs: cannot open the store " + file.string() + " (" + why +
+               "); progress is kept in memory for this run");
+    return false;
+  };
+  if (isDanglingLink(file)) return keepInMemory("it is a link to nothing; it is left as it is");
   auto db = std::make_unique<Database>();
   int code = db->open(file.string());
-  if (code != SQLITE_OK && isDamage(code)) {
+  if (code != SQLITE_OK && !isDamage(code, db->systemError()))
+    return keepInMemory(db->error() + "; it is left as it is");
+  if (code != SQLITE_OK) {
     std::string why = db->error();
     db.reset();  // closed before its files are renamed
     std::filesystem::path aside = moveAside(file);
@@ -232,12 +271,7 @@ bool Prefs::open(const std::filesystem::path& directory) {
                    "); it was moved to " + aside.string() + " and a fresh store is started");
     }
     db = std::make_unique<Database>();
-    code = db->open(file.string());
-  }
-  if (code != SQLITE_OK) {
-    Log::error("Prefs: cannot open the store " + file.string() + " (" + db->error() +
-               "); progress is kept in memory only");
-    return false;
+    if (db->open(file.string()) != SQLITE_OK) return keepInMemory(db->error());
   }
   db_ = std::move(db);
   file_ = std::move(file);
@@ -294,6 +328,7 @@ int32_t Prefs::getInt(std::string_view key, int32_t fallback) const { return val
 float Prefs::getFloat(std::string_view key, float fallback) const { return valueOr(find(key), fallback); }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
+  if (!Database::fits(value, "the value", "writing", key)) return;
   db_->run(Database::kSet, key, [value = orEmpty(value)](sqlite3_stmt* statement) {
     sqlite3_bind_text(statement, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   });

@@ -18,10 +18,12 @@ namespace eng {
 //
 // Every write is committed, and synced to disk, before the call returns: progress survives the
 // process being killed at any moment. Reading a key as another kind than it holds gives the
-// fallback, as an absent key does. Failures are logged and never thrown.
+// fallback, as an absent key does. Keys and texts are of at most kMaxTextBytes; a longer one is
+// refused, never cut. Failures are logged and never thrown.
 class Prefs : public Service {
  public:
   static constexpr const char* kFileName = "prefs.db";
+  static constexpr size_t kMaxTextBytes = size_t{16} << 20;
 
   Prefs();
   ~Prefs() override;
@@ -29,9 +31,11 @@ class Prefs : public Service {
   Prefs& operator=(const Prefs&) = delete;
 
   // Moves the store to `directory`/prefs.db, made with its folders if missing; what was kept in
-  // memory until now is dropped. A file that is damaged or cannot be opened is renamed aside
+  // memory until now is dropped. A damaged file (or a folder in its place) is renamed aside
   // (prefs.db.damaged-<UTC time>, its -wal and -shm files with it) and a fresh store starts.
-  // Returns false when no file store could be had; the store then stays in memory.
+  // A file that cannot be opened for another reason (no permission, read-only, locked by
+  // another process, a link to nothing) is left as it is. Returns false, with a line in the
+  // log, when no file store could be had; the store then stays in memory.
   bool open(const std::filesystem::path& directory);
   // The store's file; empty while the store is in memory.
   const std::filesystem::path& file() const { return file_; }

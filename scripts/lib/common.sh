@@ -3,16 +3,19 @@
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+# The packages of the lists given (files under scripts/; packages.txt when none is given) that are
+# not installed.
 missing_packages() {
   local pkg
-  grep -Ev '^\s*(#|$)' "$repo_root/scripts/packages.txt" | while read -r pkg; do
+  local lists=("${@:-packages.txt}")
+  (cd "$repo_root/scripts" && cat "${lists[@]}") | grep -Ev '^\s*(#|$)' | while read -r pkg; do
     dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed' || echo "$pkg"
   done
 }
 
 ensure_packages() {
   local missing
-  missing="$(missing_packages | tr '\n' ' ')"
+  missing="$(missing_packages "$@" | tr '\n' ' ')"
   missing="${missing% }"
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then

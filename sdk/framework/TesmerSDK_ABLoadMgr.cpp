@@ -1,6 +1,7 @@
 #include "sdk/framework/TesmerSDK_ABLoadMgr.h"
 
 #include "engine/assets/AssetSource.h"
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -50,6 +51,10 @@ std::filesystem::path TesmerSDK_ABLoadMgr::StreamingAssetsPath() const {
 }
 
 std::shared_ptr<TesmerSDK_ABLoadMgr::Bundle> TesmerSDK_ABLoadMgr::readBundle(const std::string& assetBundleName) const {
+  if (!eng::staysInside(assetBundleName)) {
+    eng::Log::error("the bundle name '" + eng::clipped(assetBundleName) + "' leads out of the streaming-assets folder");
+    return nullptr;
+  }
   return Bundle::open(StreamingAssetsPath() / assetBundleName);
 }
 

@@ -1,5 +1,8 @@
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 
+#include <algorithm>
+
+#include "engine/core/Guarded.h"
 #include "engine/core/Statics.h"
 
 namespace {
@@ -16,6 +19,9 @@ void restoreFirstValues() {
   TesmerSDK_GlobalValue::isAudit = true;
   TesmerSDK_GlobalValue::isOpenVedio = true;
   TesmerSDK_GlobalValue::isTestVideo = false;
+  TesmerSDK_GlobalValue::GameTestModeEvent.clear();
+  // Quietly: the listeners are gone already.
+  TesmerSDK_GlobalValue::GameTestMode(false);
 }
 
 // Registered here, beside the definitions, so that any use of the settings links it in.
@@ -30,3 +36,26 @@ TesmerSDK_CoinAniNodeType TesmerSDK_GlobalValue::CoinType = TesmerSDK_CoinAniNod
 bool TesmerSDK_GlobalValue::isAudit = true;
 bool TesmerSDK_GlobalValue::isOpenVedio = true;
 bool TesmerSDK_GlobalValue::isTestVideo = false;
+std::vector<TesmerSDK_Action<bool>> TesmerSDK_GlobalValue::GameTestModeEvent;
+bool TesmerSDK_GlobalValue::_GameTestMode = false;
+
+void TesmerSDK_GlobalValue::GameTestMode(bool value) {
+  _GameTestMode = value;
+  std::erase_if(GameTestModeEvent, [](const TesmerSDK_Action<bool>& listener) { return listener.ended(); });
+  // A copy, so that a listener may add or remove listeners while the list is walked.
+  auto listeners = GameTestModeEvent;
+  for (const auto& listener : listeners) {
+    if (listener.ended()) continue;
+    eng::runGuarded("TesmerSDK_GlobalValue.GameTestMode: a listener failed", [&] { listener(value); });
+  }
+}
+
+void TesmerSDK_GlobalValue::GameTestModeAddEvent(const TesmerSDK_Action<bool>& addEvent) {
+  if (std::find(GameTestModeEvent.begin(), GameTestModeEvent.end(), addEvent) == GameTestModeEvent.end()) {
+    GameTestModeEvent.push_back(addEvent);
+  }
+}
+
+void TesmerSDK_GlobalValue::GameTestModeRemoveEvent(const TesmerSDK_Action<bool>& cutEvent) {
+  std::erase(GameTestModeEvent, cutEvent);
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "sdk/framework/TesmerSDK_Action.h"
 #include "sdk/framework/TesmerSDK_CoinAniNodeType.h"
 
 // Build-time and start-up settings of the SDK. The mutable members return to their first values
@@ -29,4 +31,17 @@ class TesmerSDK_GlobalValue {
   static bool isOpenVedio;
   // Rewarded videos succeed at once without being shown (a testers' switch).
   static bool isTestVideo;
+
+  // Test mode (a testers' switch). Setting it calls every listener of GameTestModeEvent with the
+  // new value, in the order they were added; a listener whose owner is gone is dropped instead.
+  static bool GameTestMode() { return _GameTestMode; }
+  static void GameTestMode(bool value);
+  static std::vector<TesmerSDK_Action<bool>> GameTestModeEvent;
+  // Adds the listener unless it is listed already.
+  static void GameTestModeAddEvent(const TesmerSDK_Action<bool>& addEvent);
+  // Removes the listener if it is listed.
+  static void GameTestModeRemoveEvent(const TesmerSDK_Action<bool>& cutEvent);
+
+ private:
+  static bool _GameTestMode;
 };

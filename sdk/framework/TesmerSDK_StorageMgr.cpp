@@ -8,12 +8,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_EventCenter.h"
 #include "sdk/framework/TesmerSDK_GlobalEventValue.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/framework/TesmerSDK_StorageObjects.h"
 
 namespace {
 
@@ -108,6 +110,20 @@ std::optional<float> parseDecimalFloat(std::string_view text) {
   return value;
 }
 
+std::string recordNumberProblem(const nlohmann::ordered_json& record) {
+  if (record.is_number_float()) {
+    double number = record.get<double>();
+    if (number > -2147483649.0 && number < 2147483648.0) return {};
+    return "it holds " + record.dump() + ", beyond what a record's numbers may be";
+  }
+  if (record.is_structured()) {
+    for (const auto& member : record) {
+      if (std::string problem = recordNumberProblem(member); !problem.empty()) return problem;
+    }
+  }
+  return {};
+}
+
 std::string decimalText(float value) {
   std::array<char, 32> text{};
   auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
@@ -135,13 +151,19 @@ struct TesmerSDK_StorageMgr::ParsedIndex {
   }
 
  private:
-  // An absent index is empty; a broken one is too, with a warning once per broken text.
+  // An absent index is empty; a damaged one is too, with a warning once per damaged text, and
+  // the next write replaces it.
   static Json parse(const std::string& text) {
     if (text.empty()) return Json::object();
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_object()) return parsed;
-    eng::Log::warning(std::string("TesmerSDK_StorageMgr: \"") + kIndexKey +
-                      "\" does not hold a JSON object; read as an empty index");
+    std::string problem = "not an object";
+    try {
+      Json parsed = eng::readJson(text);
+      if (parsed.is_object()) return parsed;
+    } catch (const eng::JsonError& error) {
+      problem = error.what();
+    }
+    eng::Log::warning(std::string("TesmerSDK_StorageMgr: \"") + kIndexKey + "\" does not hold a JSON object (" +
+                      problem + "); read as an empty index");
     return Json::object();
   }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 
@@ -15,6 +16,11 @@ template <class T>
 std::string objectText(const T& value) {
   return nlohmann::ordered_json(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+// Why `record` cannot be converted safely: a number written with a fraction or an exponent
+// that no 32-bit integer can take (converting it to one would be undefined); empty when none.
+// Records hold such numbers only when edited by hand: every integer is written as one.
+std::string recordNumberProblem(const nlohmann::ordered_json& record);
 
 inline void warnNotObject(const std::string& fullKey, const std::string& reason) {
   eng::Log::warning("TesmerSDK_StorageMgr: the text under \"" + fullKey + "\" is not the object asked for (" + reason +
@@ -35,17 +41,19 @@ std::optional<T> TesmerSDK_StorageMgr::GetObject(const std::string& key, const s
   std::string fullKey = FullKey(key, addPrefix);
   std::string text = ReadObjectText(fullKey, defaultVal ? tesmer_detail::objectText(*defaultVal) : "null");
   std::optional<T> value = defaultVal;
-  auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (json.is_discarded()) {
-    tesmer_detail::warnNotObject(fullKey, "not JSON");
-  } else if (json.is_null()) {
-    value.reset();
-  } else {
-    try {
+  try {
+    auto json = eng::readJson(text);
+    if (json.is_null()) {
+      value.reset();
+    } else if (std::string problem = tesmer_detail::recordNumberProblem(json); !problem.empty()) {
+      tesmer_detail::warnNotObject(fullKey, problem);
+    } else {
       value = json.template get<T>();
-    } catch (const nlohmann::ordered_json::exception& error) {
-      tesmer_detail::warnNotObject(fullKey, error.what());
     }
+  } catch (const eng::JsonError& error) {
+    tesmer_detail::warnNotObject(fullKey, error.what());
+  } catch (const nlohmann::ordered_json::exception& error) {
+    tesmer_detail::warnNotObject(fullKey, error.what());
   }
   AddKey(fullKey, "string");
   return value;

@@ -15,7 +15,7 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   TempDir dir;
   std::string screenshot = (dir.path() / "out.png").string();
   auto result = parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780",
-                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--lang", "en", "--log", "run.log"});
+                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--lang", "en", "--log", "run.log", "--host", "dev"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -28,6 +28,7 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   EXPECT_EQ(o.sceneName, "G1_Pondro_Game");
   EXPECT_EQ(o.language, "en");
   EXPECT_EQ(o.logFile, "run.log");
+  EXPECT_EQ(o.host, "dev");
   EXPECT_TRUE(parse({"-h"}).options->help);
 }
 
@@ -82,6 +83,7 @@ TEST(PlayerOptions, RejectsBadFlagsAndValuesWithOneLineNamingThem) {
            {{"--screenshot", "/no/such/folder/shot.png"}, "'/no/such/folder' does not"},
            {{"--headless=yes"}, "--headless takes no value"},
            {{"--lang", "fr"}, "--lang must be zh|en, got 'fr'"},
+           {{"--host", "phone"}, "--host must be none|dev, got 'phone'"},
        }) {
     auto result = parse(args);
     EXPECT_FALSE(result.options) << args[0];

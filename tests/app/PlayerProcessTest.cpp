@@ -94,19 +94,26 @@ TEST_P(PlayerPrints, OnlyItsOwnLinesOnStandardError) {
   EXPECT_EQ(exit.err, GetParam().err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PlayerPrints,
-                         testing::Values(QuietRun{"Headless", {"--headless", "--frames", "10"}, {}, ""},
-                                         QuietRun{"UnseenWindow", {"--frames", "10"}, {}, ""},
-                                         // A sound library that finds no device, as on a machine without a sound card.
-                                         QuietRun{"SoundLibraryWithoutDevice",
-                                                  {"--headless", "--frames", "10"},
-                                                  {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "pondro-no-such-device"}},
-                                                  "pondro: no sound device; playing silently\n"},
-                                         QuietRun{"NoSoundDriver",
-                                                  {"--headless", "--frames", "10"},
-                                                  {{"SDL_AUDIODRIVER", "no-such-driver"}},
-                                                  "pondro: no sound device; playing silently\n"}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlayerPrints,
+    testing::Values(QuietRun{"Headless", {"--headless", "--frames", "10"}, {}, ""},
+                    QuietRun{"UnseenWindow", {"--frames", "10"}, {}, ""},
+                    QuietRun{"DevelopmentHost", {"--headless", "--frames", "10", "--host", "dev"}, {}, ""},
+                    QuietRun{"DevelopmentHostWithoutItsFile",
+                             {"--headless", "--frames", "10", "--host", "dev"},
+                             {{"PONDRO_DEVHOST", "/no/such/devhost.json"}},
+                             "pondro: devhost: cannot read /no/such/devhost.json; the host "
+                             "answers without values\n"},
+                    // A sound library that finds no device, as on a machine without a sound card.
+                    QuietRun{"SoundLibraryWithoutDevice",
+                             {"--headless", "--frames", "10"},
+                             {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "pondro-no-such-device"}},
+                             "pondro: no sound device; playing silently\n"},
+                    QuietRun{"NoSoundDriver",
+                             {"--headless", "--frames", "10"},
+                             {{"SDL_AUDIODRIVER", "no-such-driver"}},
+                             "pondro: no sound device; playing silently\n"}),
+    CaseName{});
 
 struct Refusal {
   const char* name;
@@ -135,11 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoNumber", {"--frames", "lots"}, "--frames needs a whole number of 0 or more, got 'lots'\n"},
         Refusal{"UnknownFlag", {"--fly"}, "unknown flag --fly (see --help)\n"},
         Refusal{"SizeBeyondAnyScreen", {"--size", "10000x20000"}, "--size is at most 8192 pixels a side"},
+        Refusal{"SizeTheRendererCannotDraw", {"--size", "32767x32767"}, "--size is at most 8192 pixels a side"},
         Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
         Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
         Refusal{"UnknownLanguage", {"--lang", "fr"}, "--lang must be zh|en, got 'fr'\n"},
         Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
-        Refusal{"Host", {"--host", "dev"}, "--host is not available yet\n"},
+        Refusal{"Host", {"--host", "phone"}, "--host must be none|dev, got 'phone'\n"},
         Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
     CaseName{});
 
@@ -181,6 +189,18 @@ TEST_F(Player, WindowWithoutADisplaySaysSoAndPointsAtHeadless) {
   EXPECT_THAT(exit.err, StartsWith("pondro: no display to show a window on"));
   EXPECT_THAT(exit.err, HasSubstr("--headless"));
   EXPECT_EQ(lineCount(exit.err), 1u) << exit.err;
+}
+
+TEST_F(Player, AStoreItCannotUseIsLeftAsItIsAndTheRunKeepsProgressInMemory) {
+  const auto store = dir.path() / "data" / "prefs.db";
+  std::filesystem::create_directories(store.parent_path());
+  std::filesystem::create_symlink(dir.path() / "moved" / "prefs.db", store);
+  auto exit = run({"--headless", "--frames", "5"});
+  EXPECT_EQ(exit.status, 0);
+  EXPECT_THAT(exit.err, StartsWith("pondro: Prefs: cannot open the store " + store.string()));
+  EXPECT_THAT(exit.err, HasSubstr("left as it is); progress is kept in memory for this run\n"));
+  EXPECT_EQ(lineCount(exit.err), 1u) << exit.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(store));
 }
 
 TEST_F(Player, RefusesAnUnknownOrBrokenFirstSceneBeforeTheRun) {

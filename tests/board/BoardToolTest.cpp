@@ -75,9 +75,9 @@ class BoardTool : public testing::Test {
 
 struct BadInput {
   const char* name;
-  const char* args;
-  const char* input;
-  const char* problem;
+  std::string args;
+  std::string input;
+  std::string problem;
 
   friend void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 };
@@ -90,8 +90,25 @@ TEST_P(BoardToolRejects, WithOneLineOnStandardErrorAndStatusTwo) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_THAT(result.err, HasSubstr(c.problem));
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err.substr(0, 300);
+  EXPECT_LT(result.err.size(), 300u) << "the input is quoted by a short piece at most";
   EXPECT_EQ(result.err.back(), '\n');
+}
+
+// Boards no level is like: arrays in arrays, huge cells, too many rows.
+std::string nested(int levels) {
+  return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']');
+}
+const std::string kDeep = nested(100000);
+const std::string kSmall = "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]";
+
+// An empty board: every cell -1.
+std::string boardOf(size_t rows, size_t columns) {
+  std::string row = "-1";
+  for (size_t m = 1; m < columns; ++m) row += ",-1";
+  std::string board = "[" + row + "]";
+  for (size_t n = 1; n < rows; ++n) board += ",[" + row + "]";
+  return "[" + board + "]";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,8 +134,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"OneCoordinate", "link 1", "[[-1,-1,-1],[-1,1,-1],[-1,-1,-1]]", "got 1 argument\n"},
         BadInput{"QueriesWithoutBoardFile", "link", "1 1 1 2", "-f FILE"},
         BadInput{"UnknownCommand", "fold", "", "unknown command 'fold'"},
-        BadInput{"SeedWithoutNumber", "deal --seed x", "", "--seed needs an unsigned integer"}),
+        BadInput{"SeedWithoutNumber", "deal --seed x", "", "--seed needs an unsigned integer"},
+        BadInput{"DeepHint", "hint", kDeep, "malformed JSON: arrays and objects nest deeper than 64 levels"},
+        BadInput{"DeepSolve", "solve", kDeep, "nest deeper than 64 levels"},
+        BadInput{"DeepLink", "link 1 1 1 1", "[[-1,-1,-1],[-1,1,-1],[-1,-1," + kDeep + "]]",
+                 "nest deeper than 64 levels"},
+        BadInput{"DeepMemberOfAValidBoard", "shuffle", R"({"stage": )" + kSmall + R"(, "extra": )" + kDeep + "}",
+                 "nest deeper than 64 levels"},
+        BadInput{"NumberBeyondADouble", "hint", "[[-1,-1,-1],[-1,1e400,-1],[-1,-1,-1]]",
+                 "malformed JSON: number overflow parsing '1e400'"},
+        BadInput{"HugeCell", "hint", "[[-1,-1,-1],[-1,\"" + std::string(10'000'000, 'x') + "\",-1],[-1,-1,-1]]",
+                 "cell [1,1] is not a 32-bit integer: \"xxxx"},
+        BadInput{"HugeQueryWord", "link 1 1 1 " + std::string(100000, '7'), kSmall, "M2 must be an integer, not '777"},
+        BadInput{"FolderAsBoardFile", "hint -f .", "", "cannot read .: it is a folder"},
+        BadInput{"TooManyRows", "solve", boardOf(33, 3),
+                 "the board has 33 rows; it may have at most 32, ring included"},
+        BadInput{"TooManyColumns", "solve", boardOf(3, 1000), "the board has 1000 columns; it may have at most 32"}),
     CaseName{});
+
+TEST_F(BoardTool, AQueryLineIsQuotedByItsStart) {
+  const std::string board = file("board.json", kTwoPairs);
+  const Result result = run("link -f '" + board + "'", std::string(1'000'000, 'q') + "\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, HasSubstr("query line 1: 'qqqq"));
+  EXPECT_LT(result.err.size(), 200u);
+}
+
+TEST_F(BoardTool, TheLargestBoardIsAnswered) {
+  EXPECT_EQ(run("solve", boardOf(32, 32)).out, "{\"pairs\":0,\"result\":\"cleared\",\"remaining\":0}\n");
+}
 
 TEST_F(BoardTool, LinkPrintsThePathInWalkingOrderOrRaw) {
   const std::string board = file("board.json", kTwoPairs);

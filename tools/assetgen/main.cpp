@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "tools/assetgen/AgeIcons.h"
 #include "tools/assetgen/DialogSprites.h"
 #include "tools/assetgen/EmojiFont.h"
 #include "tools/assetgen/Placeholder.h"
@@ -109,6 +110,16 @@ bool writeUiSprites(const Options& options) {
   return true;
 }
 
+bool writeAgeIcons(const Options& options) {
+  const auto icons = assetgen::drawAgeIcons(options.uiFont);
+  if (!icons) return false;
+  const fs::path folder = options.out / "TesmerSDK/image/ageAppropriate";
+  for (const auto& icon : *icons) {
+    if (!assetgen::savePng(icon.picture, folder / (icon.name + ".png"))) return false;
+  }
+  return true;
+}
+
 bool writeSounds(const Options& options) {
   const fs::path folder = options.out / "G1_Pondro/audio";
   for (const auto& sound : assetgen::synthesiseSounds()) {
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
   if (!options) return 2;
   Libraries libraries;
   if (!libraries.ready()) return 1;
-  const bool written =
-      writeTiles(*options) && writeUiSprites(*options) && writeSounds(*options) && copyUiFont(*options);
+  const bool written = writeTiles(*options) && writeUiSprites(*options) && writeSounds(*options) &&
+                       copyUiFont(*options) && writeAgeIcons(*options);
   return written ? 0 : 1;
 }

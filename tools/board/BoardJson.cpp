@@ -1,11 +1,18 @@
 #include "tools/board/BoardJson.h"
 
+#include "engine/assets/JsonReader.h"
+
 #include <istream>
+#include <iterator>
 #include <limits>
 
 namespace {
 
 using nlohmann::ordered_json;
+
+// Far larger than any level, and small enough that every query answers within a second on any
+// board (solve takes 0.2 s on the slowest board found of this size, 15 s on one of 64 x 64).
+constexpr size_t kMaxSide = 32;
 
 std::string cellName(size_t n, size_t m) { return "[" + std::to_string(n) + "," + std::to_string(m) + "]"; }
 
@@ -26,12 +33,25 @@ int32_t codeOf(const ordered_json& value, size_t n, size_t m) {
                     : value.is_number_integer() ? value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest
                                                 : false;
   if (!fits) {
-    throw BoardError("cell " + cellName(n, m) + " is not a 32-bit integer: " + value.dump());
+    throw BoardError("cell " + cellName(n, m) + " is not a 32-bit integer: " + eng::clipped(value.dump()));
   }
   return value.get<int32_t>();
 }
 
+// Before any cell is read: a board of a million cells would keep the queries busy for minutes.
+void checkSize(const ordered_json& rows) {
+  auto tooLarge = [](size_t count, const std::string& noun) {
+    throw BoardError("the board has " + counted(count, noun) + "; it may have at most " + std::to_string(kMaxSide) +
+                     ", ring included");
+  };
+  if (rows.size() > kMaxSide) tooLarge(rows.size(), "row");
+  for (const auto& row : rows) {
+    if (row.is_array() && row.size() > kMaxSide) tooLarge(row.size(), "column");
+  }
+}
+
 CodeRows codesOf(const ordered_json& rows) {
+  checkSize(rows);
   CodeRows codes;
   for (size_t n = 0; n < rows.size(); ++n) {
     if (!rows[n].is_array()) {
@@ -80,10 +100,14 @@ void checkCodes(const CodeRows& codes) {
 }  // namespace
 
 BoardDocument readBoard(std::istream& in) {
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) {
+    throw BoardError("cannot read the board");
+  }
   BoardDocument board;
   try {
-    board.document = ordered_json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
+    board.document = eng::readJson(text);
+  } catch (const eng::JsonError& e) {
     throw BoardError(std::string("malformed JSON: ") + e.what());
   }
   board.codes = codesOf(rowsOf(board.document));

@@ -22,8 +22,8 @@ struct BoardDocument {
   CodeRows codes;
 };
 
-// Reads and checks a board: rectangular, at least one playing cell inside the ring, every code a
-// tile (1 and up), -1 or -2, and the ring empty. Throws BoardError.
+// Reads and checks a board: rectangular, at least 3 and at most 32 rows and columns with the
+// ring, every code a tile (1 and up), -1 or -2, and the ring empty. Throws BoardError.
 BoardDocument readBoard(std::istream& in);
 
 // The document with its board replaced by the codes of `link`.

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <zip.h>
 
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/assets/AssetSource.h"
 #include "engine/assets/Resources.h"
@@ -10,6 +12,7 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -26,6 +29,41 @@ const std::string kTinyPng(
     "\x42\x0d\x00\x0f\x7a\x03\x7e\x77\xe9\x7f\x97\x00"
     "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     71);
+
+// A zip archive of `entries`, deflated; then `claims` overwrites the unpacked size that the
+// archive declares for some of them (in both of its headers).
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::map<std::string, uint32_t>& claims = {}) {
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+  zip_source_keep(target);
+  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, nullptr);
+  for (const auto& [name, contents] : entries) {
+    zip_int64_t index =
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, contents.data(), contents.size(), 0), 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+  }
+  zip_close(archive);
+  zip_source_open(target);
+  zip_source_seek(target, 0, SEEK_END);
+  std::string bytes(static_cast<size_t>(zip_source_tell(target)), '\0');
+  zip_source_seek(target, 0, SEEK_SET);
+  zip_source_read(target, bytes.data(), bytes.size());
+  zip_source_close(target);
+  zip_source_free(target);
+
+  auto put32 = [&bytes](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+  };
+  for (const auto& [name, size] : claims) {
+    // Local header "PK\3\4": the name at 30, the size at 22; central header "PK\1\2": at 46 and 24.
+    for (auto [signature, nameAt, sizeAt] : {std::tuple{"PK\3\4", 30u, 22u}, std::tuple{"PK\1\2", 46u, 24u}}) {
+      for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+        if (bytes.compare(at + nameAt, name.size(), name) == 0) put32(at + sizeAt, size);
+      }
+    }
+  }
+  return bytes;
+}
 
 class ResourcesTest : public WorldTest {
  protected:
@@ -86,6 +124,88 @@ TEST_F(ResourcesTest, ALoaderThatThrowsGivesItsReasonInsteadOfACrash) {
   EXPECT_TRUE(log.contains("fragile Game/glass: broke", eng::LogLevel::Error)) << "a plain load logs it";
 }
 
+// An asset that cannot be had for want of memory, and a source whose reads run out of it.
+class Hungry : public eng::Asset {
+  using Asset::Asset;
+};
+
+class StarvedSource final : public eng::AssetSource {
+ public:
+  std::optional<std::vector<uint8_t>> read(const std::string&) const override { throw std::bad_alloc(); }
+  bool contains(const std::string&) const override { return true; }
+  std::vector<std::string> list(const std::string&) const override { return {}; }
+};
+
+TEST_F(ResourcesTest, RunningOutOfMemoryIsALoggedFailureThatGivesNone) {
+  eng::Resources::addLoader<Hungry>(
+      {".hungry"}, [](eng::Resources&, const std::string&, std::vector<uint8_t>) -> std::shared_ptr<eng::Asset> {
+        throw std::bad_alloc();
+      });
+  first.write("Game/big.hungry", "");
+  EXPECT_EQ(resources().load<Hungry>("Game/big"), nullptr);
+  EXPECT_TRUE(log.contains("Game/big.hungry: not enough memory to load it", eng::LogLevel::Error));
+
+  resources().setSource(std::make_unique<StarvedSource>());
+  auto starved = resources().tryLoad("Game/any", typeid(eng::TextAsset));
+  EXPECT_EQ(starved.asset, nullptr);
+  EXPECT_EQ(starved.problem, "Game/any.txt: not enough memory to load it");
+}
+
+TEST_F(ResourcesTest, PathsStayInsideTheirRoots) {
+  TempDir outer;
+  outer.write("secret.txt", "outside the tree");
+  outer.write("root/Game/inside.txt", "inside");
+  resources().setRoots({outer.path() / "root"});
+  ASSERT_TRUE(resources().load<eng::TextAsset>("Game/inside"));
+  for (const std::string& path :
+       std::vector<std::string>{"../secret", "Game/../../secret", (outer.path() / "secret").string()}) {
+    auto escaped = resources().tryLoad(path, typeid(eng::TextAsset));
+    EXPECT_EQ(escaped.asset, nullptr) << path;
+    EXPECT_EQ(escaped.problem, "the resource path '" + path + "' leads out of the resource tree");
+  }
+  EXPECT_EQ(resources().tryLoad(std::string("Game/inside\0", 12), typeid(eng::TextAsset)).asset, nullptr);
+  EXPECT_TRUE(resources().list("..", typeid(eng::TextAsset)).empty());
+  EXPECT_TRUE(log.contains("the resource folder '..' leads out of the resource tree", eng::LogLevel::Error));
+  EXPECT_TRUE(eng::staysInside("Game/..name/x..")) << "only a name that is exactly '..' leads out";
+}
+
+TEST_F(ResourcesTest, PicturesLargerThanAScreenAreRefusedBeforeTheyAreDecoded) {
+  std::string huge = kTinyPng;  // its header made to say 20000 x 20000
+  for (size_t at : {16u, 20u}) huge.replace(at, 4, std::string("\0\0\x4e\x20", 4));
+  first.write("Game/res/huge.png", huge);
+  const char jpeg[] = "\xff\xd8\xff\xe0\x00\x04JF\xff\xc0\x00\x11\x08\x4e\x20\x00\x10\x03";
+  first.write("Game/res/wide.jpg", std::string(jpeg, sizeof jpeg - 1));
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/huge"), nullptr);
+  EXPECT_TRUE(log.contains("sprite Game/res/huge: 20000 x 20000 pixels, more than the 4096 a side a picture may have",
+                           eng::LogLevel::Error));
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/wide"), nullptr);
+  EXPECT_TRUE(log.contains("sprite Game/res/wide: 16 x 20000 pixels", eng::LogLevel::Error));
+
+  first.write("Game/res/tiny.jpg", kTinyPng);
+  EXPECT_TRUE(resources().load<eng::Sprite>("Game/res/tiny")) << "the bytes tell the kind, not the name";
+}
+
+TEST_F(ResourcesTest, BundleEntriesUnpackNoFurtherThanTheirLimit) {
+  const std::string zeros(2 << 20, '0');  // 2 MiB that pack into a few kilobytes
+  auto file = first.write("bundle.zip", zipOf({{"small.txt", std::string(64 << 10, '0')},
+                                               {"bomb.txt", zeros},
+                                               {"lying.txt", zeros},
+                                               {"claims.txt", "hello"}},
+                                              {{"lying.txt", 1000}, {"claims.txt", 0xfffffff0}}));
+  eng::Resources bundle;
+  bundle.setSource(eng::openZipSource(file));
+  auto small = bundle.load<eng::TextAsset>("small");
+  ASSERT_TRUE(small) << "below a mebibyte, any ratio";
+  EXPECT_EQ(small->text().size(), 64u << 10);
+  for (const char* entry : {"bomb", "lying", "claims"}) {
+    EXPECT_EQ(bundle.load<eng::TextAsset>(entry), nullptr) << entry;
+  }
+  const std::string limit = " bytes an entry of ";
+  EXPECT_TRUE(log.contains("bomb.txt claims 2097152 bytes, more than the 1048576" + limit, eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("claims.txt claims 4294967280 bytes, more than the 1048576" + limit, eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("lying.txt unpacks to more than the 1048576" + limit, eng::LogLevel::Error));
+}
+
 TEST_F(ResourcesTest, LoadsAFolderAndLoadsLater) {
   first.write("Game/lang/b.txt", "B");
   second.write("Game/lang/a.txt", "A");
@@ -130,6 +250,20 @@ TEST_F(ResourcesTest, ScenesComeFromTemplatesAndSayWhyTheyCannot) {
   EXPECT_TRUE(world.find("Canvas")->activeInHierarchy());
 }
 
+TEST_F(ResourcesTest, AWideSceneMovesItsNodesInOnePass) {
+  // Taken one at a time from the front of the copy's children, this would take minutes.
+  constexpr int kNodes = 99999;  // and the template's root: its whole node budget
+  std::string json = R"({"children": [)";
+  for (int i = 0; i < kNodes; ++i) json += (i ? ",{\"name\": \"n" : "{\"name\": \"n") + std::to_string(i) + "\"}";
+  first.write("Game/scenes/Wide.json", json + "]}");
+  eng::Scene scene("Wide");  // filled as the scene manager fills a scene it loads
+  ASSERT_EQ(eng::sceneTemplates(resources(), {"Game/scenes"})->fill(scene).status, eng::SceneOutcome::Status::Made);
+  const auto roots = scene.rootNodes();
+  ASSERT_EQ(roots.size(), static_cast<size_t>(kNodes));
+  EXPECT_EQ(roots.front()->name(), "n0");
+  EXPECT_EQ(roots.back()->name(), "n" + std::to_string(kNodes - 1));
+}
+
 TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
   auto file = first.path() / "bundle.zip";
   int error = 0;
@@ -152,6 +286,9 @@ TEST_F(ResourcesTest, ReadsAZipArchiveInPlace) {
   EXPECT_EQ(bundle.load<eng::Template>("panel")->instantiate()->name(), "panel");
   EXPECT_EQ(bundle.load<eng::TextAsset>("missing"), nullptr);
   EXPECT_EQ(eng::openZipSource(first.path() / "no-such.zip"), nullptr);
+  bundle.setSource(eng::openZipSource(first.path() / "no-such.zip"));
+  EXPECT_EQ(bundle.load<eng::TextAsset>("lang/a"), nullptr) << "an archive that is not there holds nothing";
+  EXPECT_TRUE(bundle.list("lang", typeid(eng::TextAsset)).empty());
 }
 
 }  // namespace

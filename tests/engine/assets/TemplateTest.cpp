@@ -214,9 +214,18 @@ TEST_F(TemplateTest, AComponentsOwnKeysCannotCollideWithItsFields) {
 }
 
 struct BrokenCase {
-  const char* json;
+  std::string json;
   const char* problem;
 };
+
+// A template nested `levels` deep in its own JSON, node in node.
+std::string deepTemplate(int levels) {
+  std::string json;
+  for (int i = 0; i < levels; ++i) json += R"({"children": [)";
+  json += "{}";
+  for (int i = 0; i < levels; ++i) json += "]}";
+  return json;
+}
 
 TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
   for (const auto& [json, problem] : {
@@ -238,6 +247,20 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
                       "template Game/prefab/broken: dialog/caption: Dialog: required reference 'title' is missing"},
            BrokenCase{R"({"components": [{"$type": "Dialog", "title": "@gone", "frame": "@"}]})",
                       "unresolved reference 'title' to @gone"},
+           BrokenCase{deepTemplate(100000), "bad JSON: arrays and objects nest deeper than 64 levels"},
+           BrokenCase{R"({"layer": 1e300})", "'layer' must be a whole number from -2147483648 to 2147483647"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "level": 2147483648}]})",
+                      "'level' must be a whole number from"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "level": -1e300}]})",
+                      "'level' must be a whole number from"},
+           BrokenCase{R"({"components": [{"$type": "Panel", "speed": 1e39}]})",
+                      "'speed' is beyond the range of a float"},
+           BrokenCase{R"({"rotation": -1e300})", "'rotation' is beyond the range of a float"},
+           BrokenCase{R"({"scale": [1, 1e300]})", "'scale' is beyond the range of a float"},
+           BrokenCase{R"({"children": [{"template": "../Game/prefab/label"}]})",
+                      "the resource path '../Game/prefab/label' leads out of the resource tree"},
+           BrokenCase{R"({"children": [{"template": "Game/../../label"}]})", "leads out of the resource tree"},
+           BrokenCase{R"({"children": [{"template": "/etc/hostname"}]})", "leads out of the resource tree"},
        }) {
     log.clear();
     dir.write("Game/prefab/broken.json", json);
@@ -249,6 +272,55 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
     EXPECT_EQ(resources().load<eng::Template>("Game/prefab/broken"), nullptr);
     EXPECT_TRUE(log.contains(loaded.problem, eng::LogLevel::Error)) << json;
   }
+}
+
+// Each level nests the one below twice: a copy of level k has 2^(k+1) - 1 nodes.
+TEST_F(TemplateTest, TemplatesThatMultiplyStopAtTheNodeBudget) {
+  dir.write("Game/prefab/k0.json", R"({"name": "leaf"})");
+  for (int k = 1; k <= 20; ++k) {
+    std::string below = "Game/prefab/k" + std::to_string(k - 1);
+    dir.write("Game/prefab/k" + std::to_string(k) + ".json",
+              R"({"children": [{"template": ")" + below + R"("}, {"template": ")" + below + R"("}]})");
+  }
+  auto largest = resources().load<eng::Template>("Game/prefab/k15");
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->nodeCount(), 65535u);
+
+  auto tooMany = resources().tryLoad("Game/prefab/k20", typeid(eng::Template));
+  EXPECT_EQ(tooMany.asset, nullptr);
+  EXPECT_THAT(
+      tooMany.problem,
+      HasSubstr("template Game/prefab/k16: Node/Node: 131071 nodes so far with the templates it nests, more than "
+                "the 100000 a template may have"));
+}
+
+TEST_F(TemplateTest, AChainOfNestedTemplatesStopsAtItsLimit) {
+  for (int i = 0; i < 20; ++i) {
+    dir.write("Game/prefab/c" + std::to_string(i) + ".json",
+              i == 19 ? "{}" : R"({"children": [{"template": "Game/prefab/c)" + std::to_string(i + 1) + R"("}]})");
+  }
+  EXPECT_TRUE(resources().load<eng::Template>("Game/prefab/c4")) << "16 templates read inside one another";
+  resources().setRoots({dir.path()});  // forgets what was loaded
+  auto tooDeep = resources().tryLoad("Game/prefab/c3", typeid(eng::Template));
+  EXPECT_EQ(tooDeep.asset, nullptr);
+  EXPECT_THAT(tooDeep.problem, HasSubstr("template Game/prefab/c19: templates nest in one another more than 16 deep"));
+}
+
+TEST_F(TemplateTest, AWideTemplateResolvesItsReferencesInOnePass) {
+  // Found from the front of the children for each reference, this would take minutes.
+  constexpr int kChildren = 50000;
+  const std::string last = "n" + std::to_string(kChildren - 1);
+  std::string json = R"({"name": "wide", "children": [)";
+  for (int i = 0; i < kChildren; ++i) {
+    json += (i ? "," : "") + std::string(R"({"name": "n)") + std::to_string(i) +
+            R"(", "components": [{"$type": "Panel", "bar": "@)" + last + R"("}]})";
+  }
+  dir.write("Game/prefab/wide.json", json + "]}");
+  auto wide = resources().load<eng::Template>("Game/prefab/wide");
+  ASSERT_TRUE(wide);
+  auto copy = wide->instantiate();
+  ASSERT_EQ(copy->childCount(), static_cast<size_t>(kChildren));
+  EXPECT_EQ(copy->child(0)->getComponent<Panel>()->bar.get(), copy->find(last));
 }
 
 TEST_F(TemplateTest, MisspeltFieldsAreWarnedAbout) {

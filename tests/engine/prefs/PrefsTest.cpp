@@ -1,11 +1,18 @@
 #include "engine/prefs/Prefs.h"
 
+#include <gmock/gmock.h>
+
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Time.h"
@@ -21,6 +28,36 @@ std::string contentsOf(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// What a store opened in `dir` by a player of another user said: whether it opened, then its
+// log lines. The player runs in a child process, as the user "nobody" when the test runs as
+// root (to whom no permission is ever denied).
+std::string openAsAnotherUser(const fs::path& dir) {
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    std::string said;
+    {
+      eng::LogCapture log;
+      eng::Prefs prefs;
+      said = prefs.open(dir) ? "opened" : "in memory";
+      for (const auto& line : log.lines()) said += "\n" + line.text;
+    }
+    ssize_t written = write(ends[1], said.data(), said.size());
+    _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 4);
+  }
+  close(ends[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(got));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed, status " + std::to_string(status);
 }
 
 class PrefsTest : public WorldTest {
@@ -152,6 +189,91 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAside) {
   int asideFolders = 0;
   for (const auto& entry : fs::directory_iterator(dir.path())) asideFolders += fs::exists(entry.path() / "inside");
   EXPECT_EQ(asideFolders, 1);
+}
+
+struct LeftAlone {
+  const char* name;
+  std::function<void(const fs::path& file)> spoil;
+  const char* reason;
+};
+
+// A store the player may not use this time is no damaged store: moving it aside would throw the
+// progress in it away.
+TEST_F(PrefsTest, AStoreThatCannotBeUsedForAnotherReasonIsLeftAsItIs) {
+  for (const auto& [name, spoil, reason] : {
+           LeftAlone{"unreadable", [](const fs::path& file) { chmod(file.c_str(), 0); }, "Permission denied"},
+           LeftAlone{"read-only", [](const fs::path& file) { chmod(file.c_str(), 0444); }, "it opens read-only"},
+       }) {
+    SCOPED_TRACE(name);
+    TempDir store;
+    fs::permissions(store.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    {
+      eng::Prefs saved;
+      ASSERT_TRUE(saved.open(store.path()));
+      saved.setInt("level", 12);
+    }
+    const fs::path file = store.path() / eng::Prefs::kFileName;
+    const std::string before = contentsOf(file);
+    spoil(file);
+    const std::string said = openAsAnotherUser(store.path());
+    EXPECT_THAT(said, testing::StartsWith("in memory\nPrefs: cannot open the store " + file.string() + " ("));
+    EXPECT_THAT(said, testing::HasSubstr(std::string(reason) + "; it is left as it is"));
+    EXPECT_THAT(said, testing::EndsWith("progress is kept in memory for this run"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(contentsOf(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(store.path()), fs::directory_iterator()), 1) << "nothing aside";
+  }
+}
+
+TEST_F(PrefsTest, ALinkToNothingIsLeftAsItIs) {
+  fs::create_symlink(dir.path() / "moved" / "prefs.db", storeFile());
+  fs::create_directories(dir.path() / "other");
+  fs::create_symlink(dir.path() / "gone.db", dir.path() / "other" / eng::Prefs::kFileName);
+  for (const fs::path& folder : {dir.path(), dir.path() / "other"}) {
+    log.clear();
+    EXPECT_FALSE(prefs().open(folder));
+    EXPECT_TRUE(log.contains("(it is a link to nothing; it is left as it is); progress is kept in memory for this run",
+                             eng::LogLevel::Error));
+    EXPECT_TRUE(fs::is_symlink(folder / eng::Prefs::kFileName));
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "gone.db")) << "no store was made where the link points";
+  prefs().setInt("kept", 1);
+  EXPECT_EQ(prefs().getInt("kept"), 1) << "the store in memory works";
+}
+
+TEST_F(PrefsTest, AStoreLockedByAnotherProcessIsLeftAsItIs) {
+  eng::Prefs().open(dir.path());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(prefs().open(dir.path()));
+  EXPECT_TRUE(log.contains("database is locked; it is left as it is", eng::LogLevel::Error));
+  sqlite3_close(other);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "nothing aside";
+  EXPECT_TRUE(prefs().open(dir.path())) << "once the lock is gone";
+}
+
+TEST_F(PrefsTest, KeysAndTextsBeyondTheLimitAreRefusedNotCut) {
+  const std::string longest(eng::Prefs::kMaxTextBytes, 'v');
+  const std::string tooLong(eng::Prefs::kMaxTextBytes + 1, 'v');
+  prefs().setString("text", longest);
+  EXPECT_EQ(prefs().getString("text").size(), longest.size());
+  prefs().setString("text", tooLong);
+  EXPECT_EQ(prefs().getString("text").size(), longest.size()) << "the stored value is kept";
+  EXPECT_TRUE(
+      log.contains("Prefs: writing \"text\" refused: the value is 16777217 bytes, more than the 16777216 the "
+                   "store takes",
+                   eng::LogLevel::Error));
+
+  prefs().setInt(tooLong, 1);
+  EXPECT_EQ(prefs().getInt(tooLong, 7), 7);
+  EXPECT_TRUE(log.contains("Prefs: writing \"vvvv", eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("refused: the key is 16777217 bytes", eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("Prefs: reading \"vvvv", eng::LogLevel::Error));
+  EXPECT_FALSE(prefs().hasKey(tooLong.substr(0, 1)));
+  for (const auto& line : log.lines()) EXPECT_LT(line.text.size(), 200u) << "a long key is quoted by its start";
 }
 
 TEST_F(PrefsTest, AFolderThatCannotBeMadeKeepsTheStoreInMemory) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
@@ -169,6 +170,19 @@ TEST_F(ABLoadMgrTest, ABadArchiveIsRefused) {
   EXPECT_EQ(loadText("a", "broken"), "(none)");
   EXPECT_TRUE(log.contains("streaming_assets/broken", eng::LogLevel::Warning));
   EXPECT_EQ(failures(), 1);
+}
+
+TEST_F(ABLoadMgrTest, ABundleNameStaysInsideTheStreamingAssetsFolder) {
+  writeBundle("ui", {{"a.txt", "inside"}});
+  std::filesystem::create_directories(tree.path() / "outside");
+  std::filesystem::copy_file(bundleFile("ui"), tree.path() / "outside" / "ui");
+  for (const std::string& name : std::vector<std::string>{"../outside/ui", (tree.path() / "outside" / "ui").string()}) {
+    EXPECT_EQ(loadText("a", name), "(none)") << name;
+    EXPECT_TRUE(log.contains("the bundle name '" + eng::clipped(name) + "' leads out of the streaming-assets folder",
+                             eng::LogLevel::Error));
+  }
+  EXPECT_EQ(failures(), 2);
+  EXPECT_EQ(loadText("a", "ui"), "inside");
 }
 
 TEST_F(ABLoadMgrTest, EntriesAreReadInPlaceWithoutTouchingTheFileSystem) {

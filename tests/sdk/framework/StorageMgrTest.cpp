@@ -277,13 +277,18 @@ TEST_F(StorageTest, TheIndexIsWrittenWholeAndABrokenOneReadsAsEmpty) {
   EXPECT_EQ(index(), R"({"b":"int","a":"bool"})");
   EXPECT_EQ(storage().GetAllKey(), (TesmerSDK_KeyIndex{{"b", "int"}, {"a", "bool"}}));
 
-  for (const char* broken : {"[1,2]", "{\"a\":", "plain text"}) {
+  // Copying a document this deep once overflowed the stack, on every start, on the first read.
+  const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& broken : {std::string("[1,2]"), std::string("{\"a\":"), std::string("plain text"), deep}) {
     prefs().setString("allKey", broken);
-    EXPECT_TRUE(storage().GetAllKey().empty()) << broken;
-    storage().SetInt("c", 1, false);
+    EXPECT_TRUE(storage().GetAllKey().empty()) << broken.substr(0, 20);
+    EXPECT_EQ(storage().GetInt("c", 1, false), 1);
     EXPECT_EQ(index(), R"({"c":"int"})") << "the next new key starts a fresh index";
   }
-  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object; read as an empty index", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (not an object); read as an empty index",
+                           eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (arrays and objects nest deeper than 64 levels)",
+                           eng::LogLevel::Warning));
 
   log.clear();
   prefs().setString("allKey", "[]");
@@ -309,14 +314,21 @@ TEST_F(StorageTest, ObjectsAreKeptAsCompactJsonInDeclarationOrder) {
 
 TEST_F(StorageTest, AnObjectThatDoesNotParseReadsAsTheDefault) {
   Archive fallback{1, "fallback", {}};
-  for (const char* text : {"{\"level\":", R"({"level":"seven","name":"x","cells":[]})", "[]"}) {
+  const std::string deep =
+      R"({"level":1,"name":"x","cells":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text : {std::string("{\"level\":"), std::string(R"({"level":"seven","name":"x","cells":[]})"),
+                                  std::string("[]"), deep, std::string(R"({"level":5.5e53,"name":"x","cells":[]})"),
+                                  std::string(R"({"level":1,"name":"x","cells":[-3e9]})")}) {
     prefs().setString("archive", text);
     auto archive = storage().GetObject<Archive>("archive", fallback, false);
-    ASSERT_TRUE(archive) << text;
-    EXPECT_EQ(archive->name, "fallback") << text;
+    ASSERT_TRUE(archive) << text.substr(0, 20);
+    EXPECT_EQ(archive->name, "fallback") << text.substr(0, 20);
     EXPECT_EQ(prefs().getString("archive"), text) << "the stored text is left as it is";
   }
-  EXPECT_TRUE(log.contains("the text under \"archive\" is not the object asked for", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("the text under \"archive\" is not the object asked for (arrays and objects nest deeper",
+                           eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("(it holds -3000000000.0, beyond what a record's numbers may be)", eng::LogLevel::Warning))
+      << "no number is converted to an integer that cannot hold it";
 }
 
 }  // namespace

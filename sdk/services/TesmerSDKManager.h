@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "sdk/framework/TesmerSDK_Singletons.h"
+
+namespace eng {
+class Node;
+}
+class TesmerSDKBase;
+
+// The one entry through which the game reaches the platform's services: adverts, rewarded
+// videos, tracking, the publication-number panel and the age-rating icon. It forwards each
+// request to its platform object (`sdk`), chosen once by SDKInit: the Android specialisation
+// where the engine runs with a host application (on a phone, or under the development host),
+// otherwise the plain base. It owns the device identifier and asks the maker's server once for
+// the online switches (initOnlineData), which it never waits for.
+class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
+ public:
+  // The online configuration, as the login answer gives it. A member that is absent, or not of
+  // its kind, reads as 0, false or null text.
+  struct gameConfig {
+    int32_t serverVersoin = 0;               // negative: audit mode
+    std::optional<std::string> isOpenVideo;  // "1": videos on
+    std::optional<std::string> trackNum;     // "100": tracking on
+    std::optional<std::string> isbn;         // the publication-number lines, separated by "~"
+    bool ad_track_log = false;               // true suppresses advert records
+  };
+  struct data {
+    TesmerSDKManager::gameConfig gameConfig;
+    int32_t AgeAppropriate = 0;
+  };
+  struct loginRepon {
+    TesmerSDKManager::data data;
+  };
+
+  // The same object as GetInstance(), once it exists; none before.
+  static TesmerSDKManager* Instance();
+
+  // The device identifier (32 letters and digits), empty until SDKInit.
+  std::string openid_uuid;
+  std::string oppoGetOnlineDataId;
+  std::string device;
+  // The platform code and the channel name that the platform object reports.
+  std::string platform;
+  std::string platformString;
+  // The stored configuration data version, sent with the login request.
+  int32_t dataVersion = 0;
+
+  // The platform object; a plain base until SDKInit.
+  TesmerSDKBase& sdk();
+
+  // --- start-up
+  void SDKInit();
+  // Reads the stored device identifier, or makes and stores one.
+  void setOpenId_uuid();
+  // Asks the server for the online switches, once the service address is set; the answer
+  // changes the switches in a later frame.
+  void initOnlineData();
+  std::string getLoginUrl();
+  // The login answer read member by member; none (logged) unless its `code` is the number 200
+  // and it has the records `data` and `data.gameConfig`.
+  static std::optional<loginRepon> readLoginAnswer(const std::string& answer);
+  // Applies the online switches.
+  void applyOnlineData(const loginRepon& answer);
+
+  // --- adverts and videos
+  void showBanner();
+  void hideBanner();
+  void showSpotByPause();
+  void showSpotByFinish();
+  void showSpotOther();
+  // Exactly one of the two runs: `success` at once in the testers' video mode.
+  void showRewardVideo(std::function<void()> success, std::function<void()> fail);
+
+  // --- tracking
+  void DotGameStart(const std::string& mode, int32_t value);
+  void DotGameFinish(const std::string& mode, int32_t value);
+  void DotGameFail(const std::string& mode, int32_t value);
+  void CustomEventDot(const std::string& key);
+
+  // --- the publication-number panel: the node "isbn" under `parent` (none: the first canvas),
+  // stretched over it; none while the platform has no publication number.
+  eng::Node* ShowIsbn(eng::Node* parent);
+  void HideIsbn();
+  std::string GetISBNContent();
+  eng::Node* isbnObj() const { return isbnObj_.get(); }
+
+  // --- the age rating: the icon "tesmer_shiling" on `obj`, whose tap opens the age notice
+  // under `parent` (none: the first canvas).
+  void showAge(eng::Node* obj, eng::Node* parent = nullptr);
+  // 16, 12 or 8; 0 while no rating is shown.
+  int32_t GetAgeIconInd();
+  // The notice and its title, in Chinese where the system language is, else in English.
+  std::pair<std::string, std::string> GetAgeContent();
+
+  bool isShenhe();
+
+ protected:
+  void awake() override;
+  void onDestroy() override;
+
+ private:
+  static constexpr const char* kUuidKey = "tesmer_sdk_openid_uuid";
+  static constexpr const char* kDataVersionKey = "tesmer_sdk_online_version";
+
+  // The age-rating code with 0 read as 3; the age it shows (16, 12, 8).
+  static int32_t ageOfCode(int32_t code);
+  eng::Node* openAgeNotice(eng::Node* parent);
+
+  eng::Weak<TesmerSDKBase> sdk_;
+  eng::Weak<eng::Node> isbnObj_;
+  static inline eng::Weak<TesmerSDKManager> instance_;
+};

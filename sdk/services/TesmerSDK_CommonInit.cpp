@@ -1,0 +1,44 @@
+#include "sdk/services/TesmerSDK_CommonInit.h"
+
+#include "engine/core/Statics.h"
+#include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_CoinData.h"
+#include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/framework/TesmerSDK_StorageMgr.h"
+#include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_AndroidUtil.h"
+
+bool TesmerSDK_CommonInit::isInitOver = false;
+const bool TesmerSDK_CommonInit::resetRegistered = (eng::Statics::onReset([] { isInitOver = false; }), true);
+
+void TesmerSDK_CommonInit::Init(const std::string& gameName) { Init(gameName, TesmerSDK_CoinAniNodeType::Spread); }
+
+void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_CoinAniNodeType coinType) {
+  TesmerSDK_GlobalValue::CoinType = coinType;
+  TesmerSDK_GlobalValue::GameName = gameName;
+  BaseInit();
+}
+
+void TesmerSDK_CommonInit::BaseInit() {
+  TesmerSDK_CoinData::OnInit();
+  if (isInitOver) return;
+  isInitOver = true;
+  InitAuditStatue();
+  TesmerSDK_AndroidUtil::GetInstance();
+  TesmerSDKTimer::Init();
+  TesmerSDKManager* sdk = TesmerSDKManager::GetInstance();
+  sdk->SDKInit();
+  // Asked for now, answered some frames later; nothing waits for it.
+  sdk->initOnlineData();
+}
+
+void TesmerSDK_CommonInit::InitAuditStatue() {
+  TesmerSDK_GlobalValue::isAudit = TesmerSDK_AndroidUtil::getBoolValue("isAudit", true);
+  TesmerSDK_GlobalValue::isOpenVedio = TesmerSDK_AndroidUtil::getBoolValue(TesmerSDK_AndroidUtil::isOpenVideo, true);
+}
+
+void TesmerSDK_CommonInit::SetInitGold(float gold) {
+  TesmerSDK_CoinData::CoinInitVal = tesmer_detail::decimalText(gold);
+}
+
+void TesmerSDK_CommonInit::SetInitGold(int32_t gold) { TesmerSDK_CoinData::CoinInitVal = std::to_string(gold); }

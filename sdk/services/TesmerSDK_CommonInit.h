@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sdk/framework/TesmerSDK_CoinAniNodeType.h"
+
+// The SDK's start-up: the game calls an Init once, from its loading screen, and everything else
+// of the SDK is brought up from there. No step waits on the network.
+class TesmerSDK_CommonInit {
+ public:
+  // False until the first start-up has run.
+  static bool isInitOver;
+
+  // Sets the game's name (its resource folder and storage prefix) and the coin flight (Spread
+  // unless given), then runs BaseInit.
+  static void Init(const std::string& gameName);
+  static void Init(const std::string& gameName, TesmerSDK_CoinAniNodeType coinType);
+
+  // The coin data on every call; once per process: the audit and video switches from the host,
+  // the host's receiver node, the timer component, the platform object with the device
+  // identifier, and the request for the online switches.
+  static void BaseInit();
+  // isAudit and isOpenVedio from the host's booleans, true without a host.
+  static void InitAuditStatue();
+
+  // The coin balance a fresh installation starts with.
+  static void SetInitGold(float gold);
+  static void SetInitGold(int32_t gold);
+
+ private:
+  static const bool resetRegistered;
+};

@@ -1,0 +1,211 @@
+// Analytics: level records, custom events and advert records as the server receives them on the
+// HTTP route, the host calls on the Android route, and which route start-up picks.
+#include <gtest/gtest.h>
+
+#include "ServicesFixture.h"
+#include "engine/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_CoinData.h"
+#include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/services/TesmerSDKBase.h"
+#include "sdk/services/TesmerSDKForAndroid.h"
+#include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_AndroidUtil.h"
+#include "sdk/services/TesmerSDK_CommonInit.h"
+
+namespace {
+
+constexpr int64_t kNoon = 1767268800000;  // 2026-01-01 12:00:00 UTC
+
+class AnalyticsTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    eng::registerEngineTypes();
+    eng::Clock::set(kNoon);
+    transfers.autoAnswer = httpAnswer(200, R"({"code":200})");
+  }
+  void TearDown() override {
+    eng::Clock::useSystem();
+    ServicesTest::TearDown();
+  }
+  TesmerSDKManager& sdk() { return *TesmerSDKManager::GetInstance(); }
+  // The plain base with both tracking switches on.
+  TesmerSDKBase& tracking() {
+    TesmerSDKBase& base = sdk().sdk();
+    base.haveTrack = true;
+    base.Leveltrack = true;
+    return base;
+  }
+  std::vector<std::string> posts() const {
+    std::vector<std::string> seen;
+    for (const auto& sent : transfers.sent) {
+      seen.push_back(sent.request.method + " " + sent.request.url.substr(std::string(kServer).size()) + " " +
+                     sent.request.body);
+    }
+    return seen;
+  }
+};
+
+TEST_F(AnalyticsTest, ALevelRecordCarriesTheLevelsWholeSecondsAndItsEnd) {
+  tracking();
+  sdk().DotGameStart("level", 3);
+  eng::Clock::advance(900);
+  sdk().DotGameFinish("level", 3);
+  sdk().DotGameStart("level", 4);
+  eng::Clock::advance(10000);
+  sdk().DotGameStart("level", 4);
+  eng::Clock::advance(5400);
+  sdk().DotGameFail("level", 4);
+  EXPECT_EQ(
+      posts(),
+      (std::vector<std::string>{
+          R"(POST /mini/events/levelRecord {"gameVersion":"1","level":"3","model":"level","time":"0","type":"0"})",
+          R"(POST /mini/events/levelRecord {"gameVersion":"1","level":"3","model":"level","time":"0","type":"1"})",
+          R"(POST /mini/events/levelRecord {"gameVersion":"1","level":"4","model":"level","time":"0","type":"0"})",
+          R"(POST /mini/events/levelRecord {"gameVersion":"1","level":"4","model":"level","time":"0","type":"0"})",
+          R"(POST /mini/events/levelRecord {"gameVersion":"1","level":"4","model":"level","time":"5","type":"2"})",
+      }));
+  EXPECT_TRUE(log.contains("---dot start"));
+  EXPECT_TRUE(log.contains("-=======打点上报：/events/levelRecord"));
+  EXPECT_FALSE(log.contains(R"("level":"3")")) << "bodies stay out of the log";
+  stepFrames(2);
+  EXPECT_TRUE(log.contains("-=======打点上报back：/events/levelRecord ok"));
+}
+
+TEST_F(AnalyticsTest, AnEndWithoutAStartSendsNothing) {
+  tracking();
+  sdk().DotGameFinish("level", 3);
+  sdk().DotGameStart("level", 3);
+  sdk().DotGameFail("level", 3);
+  sdk().DotGameFail("level", 3);
+  EXPECT_EQ(transfers.sent.size(), 2u) << "the start and the first fail";
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const eng::LogLine& line) { return line.text == "游戏时长异常"; }),
+            2);
+}
+
+TEST_F(AnalyticsTest, ACustomEventCarriesItsNameTheUnixSecondAndActionMinusOne) {
+  tracking().Leveltrack = false;
+  sdk().CustomEventDot("loading_page_enter");
+  sdk().DotGameStart("level", 1);
+  EXPECT_EQ(
+      posts(),
+      (std::vector<std::string>{
+          R"(POST /mini/events/customCheckpointRecord {"event":"loading_page_enter","gameVersion":"-1","time":"1767268800","type":"-1"})"}))
+      << "level records need Leveltrack too";
+}
+
+TEST_F(AnalyticsTest, WithTrackingOffNothingIsSent) {
+  sdk().sdk().haveTrack = false;
+  sdk().DotGameStart("level", 1);
+  sdk().CustomEventDot("loading_page_enter");
+  sdk().sdk().adTrackPust(1, 2);
+  EXPECT_TRUE(transfers.sent.empty());
+}
+
+TEST_F(AnalyticsTest, AdvertRecordsGoOutOnlyWhenTheyAreNotSuppressed) {
+  TesmerSDKBase& base = sdk().sdk();
+  base.adTrackPust(1, 2, "banner-1");
+  EXPECT_TRUE(transfers.sent.empty()) << "suppressed at first";
+  base.ad_track_log = false;
+  base.adTrackPust(1, 2, "banner-1");
+  base.adTrackPust(3, 4);
+  EXPECT_EQ(
+      posts(),
+      (std::vector<std::string>{
+          R"(POST /mini/events/adRecord {"action":"1","clickLocation":"","location":"","advertId":"banner-1","type":"2"})",
+          R"(POST /mini/events/adRecord {"action":"3","clickLocation":"","location":"","advertId":"","type":"4"})"}));
+  transfers.ready.clear();
+  answer(0, httpAnswer(500, "oops"));
+  stepFrames(2);
+  EXPECT_TRUE(log.contains(
+      "-=======打点上报back：/events/adRecord failed: HTTP/1.1 500 Internal Server Error-----adTrackPust"));
+}
+
+TEST_F(AnalyticsTest, OnAndroidLevelsAndEventsGoToTheHostAndNothingOverHttp) {
+  onAndroid();
+  host.answers = {{"getValue2 trackNum", int32_t{100}}};
+  sdk().SDKInit();
+  host.calls.clear();
+  sdk().DotGameStart("level", 3);
+  sdk().DotGameFinish("level", 3);
+  sdk().DotGameFail("level", 4);
+  sdk().CustomEventDot("loading_page_enter");
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{R"(callLevel("level", 3, 0))", R"(callLevel("level", 3, 1))",
+                                      R"(callLevel("level", 4, 2))", R"(gameEvent("loading_page_enter"))"}));
+  stepFrames(2);
+  EXPECT_TRUE(transfers.sent.empty()) << "no HTTP record";
+}
+
+// ---------------------------------------------------------------- start-up
+
+class StartupTest : public AnalyticsTest {};
+
+TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinDataOnEveryCall) {
+  TesmerSDK_CommonInit::SetInitGold(250);
+  TesmerSDK_CommonInit::Init("G1_Pondro", TesmerSDK_CoinAniNodeType::Spread);
+  EXPECT_TRUE(TesmerSDK_CommonInit::isInitOver);
+  EXPECT_EQ(TesmerSDK_GlobalValue::GameName, "G1_Pondro");
+  EXPECT_FLOAT_EQ(TesmerSDK_CoinData::coin(), 250);
+  eng::Node* receiver = world.find("androidReceiverObj");
+  ASSERT_NE(receiver, nullptr);
+  EXPECT_NE(receiver->getComponent<TesmerSDK_AndroidUtil>(), nullptr);
+  EXPECT_TRUE(TesmerSDKManager::GetInstance()->openid_uuid.size() == 32);
+  EXPECT_TRUE(TesmerSDK_GlobalValue::isAudit) << "no host: the boolean's default";
+  EXPECT_TRUE(TesmerSDK_GlobalValue::isOpenVedio);
+  ASSERT_EQ(transfers.sent.size(), 1u) << "the online configuration is asked for";
+  EXPECT_EQ(sent(0).request.url.find("https://api.pondro.test/mini/login/login?dataVersion=0&gameVersion=1"), 0u);
+  int fired = 0;
+  TesmerSDKTimer::Once(0.01f, [&fired] { ++fired; });
+  stepFrames(2);
+  EXPECT_EQ(fired, 1) << "the timer component runs";
+
+  world.service<eng::Prefs>().setString("Key_Gold", "900");
+  std::string identifier = TesmerSDKManager::GetInstance()->openid_uuid;
+  TesmerSDK_CommonInit::Init("G1_Pondro");
+  EXPECT_FLOAT_EQ(TesmerSDK_CoinData::coin(), 900) << "the coin data is read again";
+  EXPECT_EQ(transfers.sent.size(), 1u) << "the rest runs once";
+  EXPECT_EQ(TesmerSDKManager::GetInstance()->openid_uuid, identifier);
+}
+
+TEST_F(StartupTest, WithAServiceAddressAndNoHostTheBaseSendsRecordsOnceTheServerSwitchesTrackingOn) {
+  transfers.autoAnswer.reset();
+  TesmerSDK_CommonInit::Init("G1_Pondro");
+  EXPECT_EQ(typeid(sdk().sdk()), typeid(TesmerSDKBase));
+  sdk().DotGameStart("level", 1);
+  EXPECT_EQ(transfers.sent.size(), 1u) << "tracking is off until the server says otherwise";
+  answer(0, httpAnswer(200, R"({"code":200,"data":{"gameConfig":{"serverVersoin":1,"isOpenVideo":"1",)"
+                            R"("trackNum":"100","isbn":"","ad_track_log":true},"AgeAppropriate":1}})"));
+  stepFrames(2);
+  sdk().DotGameStart("level", 1);
+  sdk().CustomEventDot("loading_page_enter");
+  ASSERT_EQ(transfers.sent.size(), 3u);
+  EXPECT_EQ(sent(1).request.url, "https://api.pondro.test/mini/events/levelRecord");
+  EXPECT_EQ(sent(2).request.url, "https://api.pondro.test/mini/events/customCheckpointRecord");
+  EXPECT_EQ(sent(2).header("platform"), "1");
+  EXPECT_EQ(sent(2).header("channel"), "base");
+}
+
+TEST_F(StartupTest, WithNeitherAServiceAddressNorAHostNothingIsSentAtAll) {
+  TesmerSDK_ConfigData::SetServiceUrl("");
+  TesmerSDK_CommonInit::Init("G1_Pondro");
+  tracking();  // even with the switches forced on
+  sdk().DotGameStart("level", 1);
+  sdk().DotGameFinish("level", 1);
+  sdk().CustomEventDot("loading_page_enter");
+  sdk().sdk().ad_track_log = false;
+  sdk().sdk().adTrackPust(1, 1);
+  int watched = 0;
+  sdk().showRewardVideo([&watched] { ++watched; }, nullptr);
+  stepFrames(3);
+  EXPECT_TRUE(transfers.sent.empty());
+  EXPECT_EQ(watched, 1) << "a video succeeds at once";
+  EXPECT_TRUE(log.contains("------sdk base:激励视频"));
+}
+
+}  // namespace
