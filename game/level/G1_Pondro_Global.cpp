@@ -19,6 +19,7 @@
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
+#include "sdk/services/TesmerSDKManager.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr int kEnvelopeVersion = 5;
 constexpr int32_t kPropsAtFirst = 100;
 constexpr const char* kNextProp = "next";  // an inventory entry that starts at 0
 constexpr size_t kDaysOfAWeek = 7;
+constexpr const char* kLevelMode = "level";  // the mode of the level analytics
 constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
 constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
 
@@ -386,6 +388,14 @@ int32_t G1_Pondro_Global::checkGameVersion() {
 }
 
 int32_t G1_Pondro_Global::getDressUpCoin() { return storedInt(localKey::ROOM_DRESS_UP_COIN, 2, 0, kHighest); }
+
+void G1_Pondro_Global::gameDotStart(int32_t level) { TesmerSDKManager::GetInstance()->DotGameStart(kLevelMode, level); }
+
+void G1_Pondro_Global::gameDotFail(int32_t level) { TesmerSDKManager::GetInstance()->DotGameFail(kLevelMode, level); }
+
+void G1_Pondro_Global::gameDotFinish(int32_t level) {
+  TesmerSDKManager::GetInstance()->DotGameFinish(kLevelMode, level);
+}
 
 void G1_Pondro_Global::showUiPrefab(const std::string& name, bool parentIsCanvas, std::function<void(eng::Node*)> call,
                                     eng::Node* parent, const eng::Object* owner) {

@@ -151,6 +151,11 @@ class G1_Pondro_Global {
   static int32_t checkGameVersion();
   static int32_t getDressUpCoin();
 
+  // --- analytics: the start, failure and completion of a level, as the SDK's level events
+  static void gameDotStart(int32_t level);
+  static void gameDotFail(int32_t level);
+  static void gameDotFinish(int32_t level);
+
   // --- panels
   // Opens the UI template "prefab/" + `name` of the game, loaded in a later frame: the new node
   // is named `name`, put under `parent`, or the active scene's "Canvas" with `parentIsCanvas`

@@ -10,6 +10,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/OwnerLink.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
@@ -25,10 +26,13 @@
 #include "game/meta/G1_Pondro_i18nMgr.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_AudioMgr.h"
+#include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_PoolMgr.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 #include "sdk/framework/TesmerSDK_TimeTool.h"
+#include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_AndroidUtil.h"
 
 namespace {
 
@@ -79,6 +83,41 @@ TesmerSDK_StorageMgr& MO_Tool::storage() { return *TesmerSDK_StorageMgr::GetInst
 void MO_Tool::playEffect(const std::string& str) { audioMgr().PlayAudio(str); }
 
 void MO_Tool::stopEffect(const std::string& str) { audioMgr().StopAudio(str); }
+
+void MO_Tool::showSpotByPause() { TesmerSDKManager::GetInstance()->showSpotByPause(); }
+
+void MO_Tool::showSpotByEnd() { TesmerSDKManager::GetInstance()->showSpotByFinish(); }
+
+void MO_Tool::showSpotByOther() { TesmerSDK_AndroidUtil::showSpotOther(); }
+
+void MO_Tool::showBanner() { TesmerSDK_AndroidUtil::callAndroid(TesmerSDK_AndroidUtil::ACTION_BANNER_SHOW); }
+
+void MO_Tool::eventGameDot(const std::string& key) { TesmerSDKManager::GetInstance()->CustomEventDot(key); }
+
+bool MO_Tool::hasVideo() { return TesmerSDK_AndroidUtil::getBoolValue(TesmerSDK_AndroidUtil::isOpenVideo, true); }
+
+void MO_Tool::lookVideo(std::function<void()> success, std::function<void()> fail, const eng::Object* owner) {
+  TesmerSDKManager& sdk = *TesmerSDKManager::GetInstance();
+  if (sdk.platformString.empty()) {
+    if (success) success();
+    return;
+  }
+  eng::OwnerLink link(owner);
+  auto watched = [success = std::move(success), link] {
+    if (link.lost()) {
+      eng::Log::debug("MO_Tool: a video was watched after the panel that asked for it had gone; nothing to give");
+      return;
+    }
+    if (success) success();
+    eng::Log::debug("------tool video call:success");
+  };
+  auto missed = [fail = std::move(fail), link] {
+    TesmerSDK_CommonSimpleTool::ShowToast(chinese() ? "暂无视频" : "No video");
+    eng::Log::debug("-------tool video call:fail");
+    if (fail && !link.lost()) fail();
+  };
+  sdk.showRewardVideo(std::move(watched), std::move(missed));
+}
 
 void MO_Tool::flyCoin(eng::Node* from, eng::Node* to, std::function<void(float)> step, std::function<void(float)> call,
                       const eng::Object* owner) {

@@ -44,6 +44,22 @@ class MO_Tool {
   static void playEffect(const std::string& str);
   static void stopEffect(const std::string& str);
 
+  // --- adverts, videos and analytics, through the SDK's facade and its Android bridge
+  static void showSpotByPause();
+  static void showSpotByEnd();
+  static void showSpotByOther();
+  static void showBanner();
+  // A custom analytics event.
+  static void eventGameDot(const std::string& key);
+  // The host offers rewarded videos ("isOpenVideo"); true without a host.
+  static bool hasVideo();
+  // A rewarded video: `success` once it has been watched; otherwise the toast "暂无视频" / "No
+  // video" and `fail`, if given. Without a platform (no channel) `success` runs at once. The
+  // answer comes in a later frame; with an `owner`, the object the actions reach into, neither
+  // runs once it is destroyed.
+  static void lookVideo(std::function<void()> success, std::function<void()> fail = nullptr,
+                        const eng::Object* owner = nullptr);
+
   // --- coins
   // The game's coin flight from node `from` to node `to` (G1_Pondro_CoinAnima). `step` hears of
   // each coin that arrives and `call` of the last, with the number arrived; with an `owner`,
