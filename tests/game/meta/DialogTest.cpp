@@ -244,6 +244,7 @@ TEST_F(DialogTest, ABackKeyClosesTheTopMostOpenDialogOnly) {
   auto& low = dialog("low");                // later in "Canvas", but under "over"
   auto& lowest = dialog("lowest");
   lowest.node()->setAsFirstSibling();
+  eng::Weak<eng::Node> highNode = high.node();
   pressEscape();
   EXPECT_FALSE(high.isClosing()) << "not while the top-most appears";
   stepFrames(kAnimaFrames);
@@ -255,8 +256,7 @@ TEST_F(DialogTest, ABackKeyClosesTheTopMostOpenDialogOnly) {
   EXPECT_FALSE(low.isClosing()) << "one press, one dialog: the top-most is still closing";
   stepFrames(kAnimaFrames);
 
-  eng::Weak<eng::Node> gone = high.node();
-  EXPECT_FALSE(gone);
+  EXPECT_FALSE(highNode) << "closed and gone";
   pressEscape();
   EXPECT_TRUE(low.isClosing());
   EXPECT_FALSE(lowest.isClosing());
