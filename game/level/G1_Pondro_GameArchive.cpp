@@ -20,11 +20,10 @@ TesmerSDK_StorageMgr& storage() { return *TesmerSDK_StorageMgr::GetInstance(); }
 // A JSON whole number within [lowest, highest].
 std::optional<int32_t> wholeIn(const Json& value, int64_t lowest, int64_t highest) {
   if (!value.is_number_integer()) return std::nullopt;
-  if (value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(highest)
-                                 : value.get<int64_t>() < lowest || value.get<int64_t>() > highest) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(value.get<int64_t>());
+  if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(highest)) return std::nullopt;
+  const int64_t number = value.get<int64_t>();
+  if (number < lowest || number > highest) return std::nullopt;
+  return static_cast<int32_t>(number);
 }
 
 bool isCellEntry(int32_t entry) {
