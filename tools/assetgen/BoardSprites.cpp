@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "tools/assetgen/Tiles.h"
+
 namespace assetgen {
 namespace {
 
@@ -146,11 +148,26 @@ Raster propCover() {
   return picture;
 }
 
-// The light behind a hinted tile: a soft golden glow with a brighter rim.
+// The light around a hinted tile: a glowing golden ring that leaves the picture clear.
 Raster hintGlow() {
   Raster picture(160, 160);
-  picture.fill(circle({80, 80}, 78), radial({80, 80}, 78, rgb(0xfff2a0, 0.9f), rgb(0xffc21c, 0)));
-  picture.fill(outline(roundedRect({80, 80}, {56, 56}, 20), 6), rgb(0xffe066, 0.9f));
+  const Shape frame = roundedRect({80, 80}, {58, 58}, 22);
+  picture.fill(outline(frame, 26), radial({80, 80}, 80, rgb(0xfff2a0, 0.9f), rgb(0xffc21c, 0)));
+  picture.fill(outline(frame, 7), vertical(rgb(0xfff6b0), 20, rgb(0xffb31c), 140));
+  picture.fill(outline(grown(frame, -6), 2), rgb(0xffffff, 0.8f));
+  return picture;
+}
+
+// The selected tile's highlight: a thick glowing golden frame around its face and a warm tint
+// over it, plain to see on any picture.
+Raster tileStreak() {
+  Raster picture(kTileSize, kTileSize);
+  const Shape face = tileFaceShape();
+  picture.fill(face, rgb(0xffd54a, 0.22f));
+  const Shape frame = outline(grown(face, 1), 9);
+  picture.shadow(frame, {0, 0}, 10, rgb(0xffc21c, 0.9f));
+  picture.fill(frame, vertical(rgb(0xfff3a0), 0, rgb(0xffa51c), static_cast<float>(kTileSize)));
+  picture.fill(outline(grown(face, -4), 2), rgb(0xffffff, 0.8f));
   return picture;
 }
 
@@ -221,6 +238,7 @@ std::vector<NamedPicture> drawBoardSprites() {
   sprites.push_back({"badge", badge()});
   sprites.push_back({"prop_cover", propCover()});
   sprites.push_back({"hint_glow", hintGlow()});
+  sprites.push_back({"tile_streak", tileStreak()});
   sprites.push_back({"sparkle", sparkle()});
   constexpr int kExplosionFrames = 6;
   for (int frame = 0; frame < kExplosionFrames; ++frame) {

@@ -79,10 +79,11 @@ TEST_P(GameScreens, FitTheBoardBetweenTheBarsAndTheBanner) {
   EXPECT_EQ(board.btWrap->localPosition().y, board.stage->localPosition().y);
   EXPECT_NEAR(board.topUI->localPosition().y, screen.topY, 0.01);
   EXPECT_NEAR(board.bottomUI->localPosition().y, screen.bottomY, 0.01);
-  // The playing area lies between the bars' inner edges and 30 units clear of the sides.
-  const float top = board.topUI->localPosition().y - 150;
-  const float bottom = board.bottomUI->localPosition().y + 180;
-  const float halfHeight = 600 * screen.scale;
+  // The board, its ring's middle included, lies between the bars' inner edges and 30 units
+  // clear of the sides.
+  const float top = board.topUI->localPosition().y - 130;
+  const float bottom = board.bottomUI->localPosition().y + 160;
+  const float halfHeight = 650 * screen.scale;
   EXPECT_LE(board.stage->localPosition().y + halfHeight, top + 0.01f);
   EXPECT_GE(board.stage->localPosition().y - halfHeight, bottom - 0.01f);
   EXPECT_LE(800 * screen.scale, 660.01f);
@@ -90,11 +91,12 @@ TEST_P(GameScreens, FitTheBoardBetweenTheBarsAndTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreens,
                          testing::Values(
-                             // 1280 − 150 − 180 − 120 = 830 units of room for 1200: 0.6917.
-                             ScreenCase{"Reference", 720, 1280, 830.0f / 1200, 640, -520},
-                             // 9 : 19.5 is 1560 units high: the width limits the board to 660 / 800, and the bars
-                             // move 0.3 × 120 towards the middle.
-                             ScreenCase{"Tall", 720, 1560, 660.0f / 800, 780 - 36, 36 + 120 - 780}),
+                             // The scene fits 110 units a cell, so that the ring shows between the
+                             // bars: 1280 − 130 − 160 − 120 = 870 units of room for 12 × 110.
+                             ScreenCase{"Reference", 720, 1280, 870.0f / 1320, 640, -520},
+                             // 9 : 19.5 is 1560 units high: the width limits the board to
+                             // 660 / (8 × 110), and the bars move 0.3 × 120 towards the middle.
+                             ScreenCase{"Tall", 720, 1560, 660.0f / 880, 780 - 36, 36 + 120 - 780}),
                          CaseName{});
 
 TEST_F(GameTest, CellsSitOnTheirPitchAroundTheBoardsCentre) {
