@@ -66,7 +66,9 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   eng::Weak<eng::Node> flyStartWrap;  // the flying stars
   eng::Weak<eng::Node> topUI;
   eng::Weak<eng::Node> bottomUI;
-  int32_t itemWidth = 100;             // the tile width the fitting assumes
+  // The cell the fitting makes room for: more than the tiles' 100 leaves room around the
+  // playing area, so that links and stars along the ring show between the bars.
+  int32_t itemWidth = 100;
   int32_t sparing = 0;                 // the gap between neighbouring tiles
   eng::Weak<eng::Node> topMask;        // blocks the input during the win and the bombs
   eng::Weak<eng::CanvasGroup> hintNd;  // the hint button; its child "cover" shows while a hint is up
@@ -204,6 +206,6 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void bombLanded(int j, int k, G1_Pondro_LinkItem* target, eng::Node* flying, eng::Vec3 end);
 
   LevelRun levelRun_;
-  int reshuffleTimer_ = 0;  // the pending reshuffle of a dead board; 0 when none
-  bool restartPending_ = false;
+  int reshuffleTimer_ = 0;       // the pending reshuffle of a dead board; 0 when none
+  bool restartPending_ = false;  // a new level is on its way: a second restart is not another
 };
