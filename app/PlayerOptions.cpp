@@ -152,7 +152,10 @@ const std::vector<Flag>& flags() {
        oneOf(&PlayerOptions::host, "--host", {"none", "dev"})},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
-      {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},
+      {"--autoplay", "N",
+       "play N levels by itself, tapping the tiles as a player does, and print one\n"
+       "JSON line per level; starts on the board unless --scene says otherwise",
+       count(&PlayerOptions::autoplayLevels, "--autoplay")},
   };
   return table;
 }

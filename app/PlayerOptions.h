@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The player's command line. The autoplay flag is refused until the player does what it asks;
-// its field waits for it.
+// The player's command line.
 struct PlayerOptions {
   bool help = false;
   bool version = false;
@@ -19,9 +18,9 @@ struct PlayerOptions {
   int width = 0, height = 0;     // the window or headless picture; 0: the default portrait one
   std::string screenshotFile;
   std::string sceneName;
-  std::optional<int> autoplayLevels;
-  std::string host = "none";  // "none" or "dev"
-  std::string serverUrl;      // the services' base address, without a trailing "/"; empty: none
+  std::optional<int> autoplayLevels;  // levels to play by itself
+  std::string host = "none";          // "none" or "dev"
+  std::string serverUrl;              // the services' base address, without a trailing "/"; empty: none
   std::string logFile;
 };
 

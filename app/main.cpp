@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/PlayerOptions.h"
 #include "app/PlayerTypes.h"
 #include "engine/assets/Resources.h"
@@ -85,7 +86,9 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
   return render;
 }
 
-bool shouldStop(eng::World& world) { return stopSignal != 0 || world.service<eng::Renderer>().quitRequested(); }
+bool shouldStop(eng::World& world) {
+  return stopSignal != 0 || world.service<eng::Renderer>().quitRequested() || autoplayFinished(world);
+}
 
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
 // are reproducible; otherwise the world runs at 60 frames a second of real time until the
@@ -165,7 +168,9 @@ int play(const PlayerOptions& options) {
   auto& resources = world.service<eng::Resources>();
   resources.setRoots(assetRoots());
   world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
-  const std::string firstScene = options.sceneName.empty() ? kFirstScene : options.sceneName;
+  const std::string firstScene = !options.sceneName.empty() ? options.sceneName
+                                 : options.autoplayLevels   ? kAutoplayScene
+                                                            : kFirstScene;
   if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;
   if (!displayFor(options)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
@@ -176,6 +181,7 @@ int play(const PlayerOptions& options) {
   if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);
+  if (options.autoplayLevels) startAutoplay(world, *options.autoplayLevels, std::cout);
 
   runFrames(world, options);
   eng::Log::debug(stopLine(world));

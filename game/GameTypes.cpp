@@ -1,10 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/ComponentTypes.h"
+#include "game/level/G1_Pondro_Game.h"
+#include "game/level/G1_Pondro_LinkItem.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
 #include "game/meta/G1_Pondro_CoinAnima.h"
 #include "game/meta/G1_Pondro_CoinItem.h"
 #include "game/meta/G1_Pondro_DiaBase.h"
+#include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_PropListShow.h"
 #include "game/meta/G1_Pondro_TweenAction.h"
 #include "game/meta/G1_Pondro_UIGray.h"
@@ -16,6 +19,9 @@ void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_CoinAnima>("G1_Pondro_CoinAnima");
   eng::ComponentTypes::add<G1_Pondro_CoinItem>("G1_Pondro_CoinItem");
   eng::ComponentTypes::add<G1_Pondro_DiaBase>("G1_Pondro_DiaBase");
+  eng::ComponentTypes::add<G1_Pondro_Game>("G1_Pondro_Game");
+  eng::ComponentTypes::add<G1_Pondro_Gameover>("G1_Pondro_Gameover");
+  eng::ComponentTypes::add<G1_Pondro_LinkItem>("G1_Pondro_LinkItem");
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
   eng::ComponentTypes::add<G1_Pondro_TweenAction>("G1_Pondro_TweenAction");
   eng::ComponentTypes::add<G1_Pondro_UIGray>("G1_Pondro_UIGray");

@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
         Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
         Refusal{"UnknownLanguage", {"--lang", "fr"}, "--lang must be zh|en, got 'fr'\n"},
-        Refusal{"Autoplay", {"--autoplay=3"}, "--autoplay is not available yet\n"},
+        Refusal{"AutoplayWithoutACount", {"--autoplay=three"},
+                "--autoplay needs a whole number of 0 or more, got 'three'\n"},
         Refusal{"Host", {"--host", "phone"}, "--host must be none|dev, got 'phone'\n"},
         Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
     CaseName{});

@@ -19,13 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/PlayerProcess.h"
 #include "board/CaseName.h"
 #include "engine/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneTemplates.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "game/GameTypes.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/framework/TesmerSDK_Types.h"
 #include "sdk/services/TesmerSDKBase.h"
 #include "sdk/services/TesmerSDKForAndroid.h"
 #include "sdk/services/TesmerSDKManager.h"
@@ -453,6 +459,35 @@ TEST_F(ServicesEndToEnd, ThePrivacyTextComesFromTheContentHost) {
   settle();
   ASSERT_TRUE(text);
   EXPECT_THAT(*text, StartsWith("Pondro 隐私政策"));
+}
+
+// ---------------------------------------------------------------- a level against the server
+
+TEST_F(ServicesEndToEnd, ALevelWonThroughTapsIsRecordedAtTheServerAsStartedAndFinished) {
+  startServer(R"({"code":200,"data":{"gameConfig":{"serverVersoin":1,"isOpenVideo":"1","trackNum":"100"}}})");
+  startSdk(server->url());
+  settle();  // tracking is on once the configuration has come
+  registerSdkFrameworkTypes();
+  registerGameTypes();
+  auto& resources = world.service<eng::Resources>();
+  resources.setRoots({PONDRO_SOURCE_ASSETS, PONDRO_GENERATED_ASSETS});
+  world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes"}));
+  eng::Screen::setSize(720, 1280);
+  world.scenes().loadScene("G1_Pondro_Game");
+  std::ostringstream lines;
+  startAutoplay(world, 1, lines);
+  stepUntil([this] { return autoplayFinished(world); }, std::chrono::seconds(60));
+  ASSERT_THAT(lines.str(), StartsWith(R"({"level":1,"result":"won")"));
+  settle();
+
+  std::vector<std::string> records;
+  for (const auto& record : received("level")) {
+    const ordered_json& body = record["body"];
+    records.push_back(body["model"].get<std::string>() + " " + body["level"].get<std::string>() + " type " +
+                      body["type"].get<std::string>());
+    EXPECT_EQ(record["path"], "/mini/events/levelRecord");
+  }
+  EXPECT_THAT(records, UnorderedElementsAre("level 1 type 0", "level 1 type 1"));
 }
 
 // ---------------------------------------------------------------- the player
