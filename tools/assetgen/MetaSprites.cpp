@@ -116,6 +116,15 @@ Raster strengthTile(int bars, bool on) {
 
 // --- the lucky box
 
+// A square tray a shade darker than the cream, to hold a prop's picture.
+Raster propSlot() {
+  Raster picture(120, 120);
+  const Shape tray = roundedRect({60, 60}, {56, 56}, 24);
+  picture.fill(tray, vertical(rgb(0xf6dfbb), 4, rgb(0xf9e7c9), 116));
+  picture.fill(outline(grown(tray, -1.5f), 3), rgb(kTan, 0.8f));
+  return picture;
+}
+
 Raster luckyBox() {
   Raster picture(256, 256);
   const Shape box = roundedRect({128, 170}, {80, 64}, 12);
@@ -226,6 +235,7 @@ std::vector<NamedPicture> drawMetaSprites() {
     sprites.push_back({"strength_" + std::to_string(bars), strengthTile(bars, false)});
     sprites.push_back({"strength_" + std::to_string(bars) + "_on", strengthTile(bars, true)});
   }
+  sprites.push_back({"prop_slot", propSlot()});
   sprites.push_back({"lucky_box", luckyBox()});
   sprites.push_back({"lucky_light", luckyLight()});
   sprites.push_back({"coin_pile", coinPile()});

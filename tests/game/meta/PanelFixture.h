@@ -2,9 +2,12 @@
 
 // A headless world for the game's panels: the resource tree with its generated art (and a folder
 // of a test's own templates over it), the component classes, the SDK's timers, the English
-// texts, and a scene of a chosen name whose root canvas is "Canvas" at 720 × 1280.
+// texts, and a scene of a chosen name whose root canvas is "Canvas" at 720 × 1280. Without a
+// platform every video is watched at once; onAndroidWithAChannel() makes videos wait for the
+// fake host's answer.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,15 +27,18 @@
 #include "sdk/framework/TesmerSDK_EventCenter.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_Types.h"
+#include "sdk/services/ServicesFixture.h"
+#include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_AndroidUtil.h"
 #include "support/TempDir.h"
-#include "support/WorldFixture.h"
 
-class PanelTest : public WorldTest {
+class PanelTest : public ServicesTest {
  protected:
   // The frames of the dialogs' appear and close animations (0.3 s), and the frame that ends them.
   static constexpr int kAnimaFrames = 19;
 
   void SetUp() override {
+    ServicesTest::SetUp();
     eng::registerEngineTypes();
     registerSdkFrameworkTypes();
     registerGameTypes();
@@ -76,6 +82,29 @@ class PanelTest : public WorldTest {
   }
 
   eng::Prefs& prefs() { return world.service<eng::Prefs>(); }
+
+  // A phone whose host names a channel, as a store build does: a video waits for the host.
+  void onAndroidWithAChannel() {
+    onAndroid();
+    host.answers["getStringValue channel"] = std::string("huawei");
+    TesmerSDKManager::GetInstance()->SDKInit();
+    TesmerSDK_AndroidUtil::GetInstance();  // the receiver of the host's answers
+    host.calls.clear();
+  }
+  // The host's answer to the video asked for last: watched to the end, or not.
+  void videoEnds(bool watched) {
+    hostSays(watched ? R"({"code":2200,"flag":1})" : R"({"code":2200,"flag":0})");
+    stepFrames(1);
+  }
+  int videosAsked() const {
+    return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), "callPay(2200)"));
+  }
+  // The reward panels asked for so far.
+  int awardPanelsAsked() const {
+    int asked = 0;
+    for (const auto& line : log.lines()) asked += line.text == "预制体加载失败---G1_Pondro/prefab/awardGetPanel";
+    return asked;
+  }
 
   TempDir own;  // templates of the test's own, found before the tree's
   std::vector<std::string> events;
