@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
+
+#include "engine/core/Time.h"
 
 namespace {
 
@@ -115,6 +118,40 @@ std::string setServer(PlayerOptions& options, std::string_view value) {
   return {};
 }
 
+// The script is read before the run starts; one that cannot be read would waste the run.
+std::string setScript(PlayerOptions& options, std::string_view value) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(value, error) || !std::ifstream(std::string(value))) {
+    return "--script needs a file that can be read, and '" + std::string(value) + "' is none";
+  }
+  options.scriptFile = std::string(value);
+  return {};
+}
+
+// "YYYY-MM-DDTHH:MM" or "YYYY-MM-DDTHH:MM:SS", local time: a moment the local calendar has.
+std::string setNow(PlayerOptions& options, std::string_view value) {
+  auto field = [value](size_t at, size_t digits) -> std::optional<int> {
+    if (at + digits > value.size()) return std::nullopt;
+    return parseNumber<int>(value.substr(at, digits));
+  };
+  auto separated = [value](size_t at, char separator) { return at < value.size() && value[at] == separator; };
+  const bool withSeconds = value.size() == 19 && separated(16, ':');
+  const bool shaped = (value.size() == 16 || withSeconds) && separated(4, '-') && separated(7, '-') &&
+                      separated(10, 'T') && separated(13, ':');
+  auto year = field(0, 4), month = field(5, 2), day = field(8, 2), hour = field(11, 2), minute = field(14, 2);
+  auto second = withSeconds ? field(17, 2) : std::optional<int>(0);
+  std::optional<int64_t> millis;
+  if (shaped && year && month && day && hour && minute && second) {
+    millis = eng::Clock::millisOfLocalTime({*year, *month, *day, *hour, *minute, *second});
+  }
+  if (!millis) {
+    return "--now needs a local date and time such as 2027-01-05T09:30 (seconds may follow), got '" +
+           std::string(value) + "'";
+  }
+  options.clockStartMillis = *millis;
+  return {};
+}
+
 Setter toggle(bool PlayerOptions::*field) {
   return [field](PlayerOptions& options, std::string_view) -> std::string {
     options.*field = true;
@@ -150,6 +187,16 @@ const std::vector<Flag>& flags() {
        "every host call gives its default, a video succeeds at once) or dev,\n"
        "a simulated one with adverts and videos (PONDRO_DEVHOST names its file)",
        oneOf(&PlayerOptions::host, "--host", {"none", "dev"})},
+      {"--script", "FILE",
+       "play the steps of FILE through the input, one a line, then stop:\n"
+       "wait N (frames), wait-for PATH [N], tap PATH, tap X Y (pixels from the\n"
+       "top left), press COMMAND, key NAME (back, enter …), shot FILE, log TEXT;\n"
+       "a step that cannot be done names its line, and the run fails",
+       setScript},
+      {"--now", "DATE-TIME",
+       "start the clock at that local time, e.g. 2027-01-05T09:30; it runs on\n"
+       "from there, and every day and countdown of the game follows it",
+       setNow},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
       {"--autoplay", "N",

@@ -22,6 +22,8 @@ struct PlayerOptions {
   std::string host = "none";          // "none" or "dev"
   std::string serverUrl;              // the services' base address, without a trailing "/"; empty: none
   std::string logFile;
+  std::string scriptFile;                   // steps to play through the input, one a line
+  std::optional<int64_t> clockStartMillis;  // --now: where the wall clock starts, in ms since the epoch
 };
 
 struct PlayerOptionsResult {

@@ -16,6 +16,7 @@
 #include "app/Autoplay.h"
 #include "app/PlayerOptions.h"
 #include "app/PlayerTypes.h"
+#include "app/Script.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
 #include "engine/core/Log.h"
@@ -115,6 +116,50 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   }
 }
 
+// A script's frames: stepped as fast as they go headless (1/60 s each, so that a run is
+// reproducible), at 60 a second of real time in a window. The frames of --frames, a signal or a
+// closed window end the run early, and the step being played then fails.
+int playScript(eng::World& world, const PlayerOptions& options, const Script& script) {
+  using clock = std::chrono::steady_clock;
+  auto frameDuration = std::chrono::duration_cast<clock::duration>(std::chrono::duration<float>(kFrameTime));
+  auto last = clock::now();
+  int frames = 0;
+  auto frame = [&] {
+    if (options.frames && frames == *options.frames) return false;
+    ++frames;
+    if (options.headless) {
+      world.step(kFrameTime);
+    } else {
+      std::this_thread::sleep_until(last + frameDuration);
+      auto now = clock::now();
+      world.step(std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    return !shouldStop(world);
+  };
+  eng::Log::debug("pondro: playing the script " + options.scriptFile);
+  if (auto failed = script.run(world, frame)) {
+    eng::Log::error(options.scriptFile + ":" + std::to_string(failed->line) + ": " + failed->why);
+    return 1;
+  }
+  return 0;
+}
+
+// The script is read before the window opens, so that a mistake in it costs no run.
+std::optional<Script> loadScript(const PlayerOptions& options) {
+  ScriptError error;
+  std::optional<Script> script = Script::load(options.scriptFile, error);
+  if (!script) {
+    eng::Log::error(options.scriptFile + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": " + error.why);
+  }
+  return script;
+}
+
+// With --now the wall clock starts at that local time and runs on from there.
+void startClock(const PlayerOptions& options) {
+  if (options.clockStartMillis) eng::Clock::startAt(*options.clockStartMillis);
+}
+
 // The first scene is checked before the window opens: an unknown name is a bad argument (2),
 // a broken scene a failed run (1). None when it can be loaded.
 std::optional<int> refuseFirstScene(eng::SceneManager& scenes, const std::string& name) {
@@ -164,6 +209,7 @@ void connectToServer(eng::World& world, const PlayerOptions& options) {
 
 int play(const PlayerOptions& options) {
   eng::World world;
+  startClock(options);
   registerPlayerTypes();
   auto& resources = world.service<eng::Resources>();
   resources.setRoots(assetRoots());
@@ -172,23 +218,32 @@ int play(const PlayerOptions& options) {
                                  : options.autoplayLevels   ? kAutoplayScene
                                                             : kFirstScene;
   if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;
+  std::optional<Script> script;
+  if (!options.scriptFile.empty() && !(script = loadScript(options))) return 1;
   if (!displayFor(options)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
   connectToServer(world, options);
   if (options.host == "dev")
     devhost::install(world, devhost::DevHostSettings::load(devhost::DevHostSettings::defaultFile()));
-  if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
+  eng::RenderOptions render = renderOptions(options);
+  render.keepFrames = render.keepFrames || (script && script->takesShots());
+  if (!world.service<eng::Renderer>().open(render)) return 1;
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);
   if (options.autoplayLevels) startAutoplay(world, *options.autoplayLevels, std::cout);
 
-  runFrames(world, options);
+  int status = 0;
+  if (script) {
+    status = playScript(world, options, *script);
+  } else {
+    runFrames(world, options);
+  }
   eng::Log::debug(stopLine(world));
   if (!options.screenshotFile.empty() && !world.service<eng::Renderer>().lastFrame().savePng(options.screenshotFile)) {
     return 1;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace

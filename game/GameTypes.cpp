@@ -8,7 +8,10 @@
 #include "game/meta/G1_Pondro_CoinItem.h"
 #include "game/meta/G1_Pondro_DiaBase.h"
 #include "game/meta/G1_Pondro_Gameover.h"
+#include "game/meta/G1_Pondro_LuckyBox.h"
 #include "game/meta/G1_Pondro_PropListShow.h"
+#include "game/meta/G1_Pondro_Setting.h"
+#include "game/meta/G1_Pondro_StorePage.h"
 #include "game/meta/G1_Pondro_TweenAction.h"
 #include "game/meta/G1_Pondro_UIGray.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
@@ -22,7 +25,10 @@ void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_Game>("G1_Pondro_Game");
   eng::ComponentTypes::add<G1_Pondro_Gameover>("G1_Pondro_Gameover");
   eng::ComponentTypes::add<G1_Pondro_LinkItem>("G1_Pondro_LinkItem");
+  eng::ComponentTypes::add<G1_Pondro_LuckyBox>("G1_Pondro_LuckyBox");
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
+  eng::ComponentTypes::add<G1_Pondro_Setting>("G1_Pondro_Setting");
+  eng::ComponentTypes::add<G1_Pondro_StorePage>("G1_Pondro_StorePage");
   eng::ComponentTypes::add<G1_Pondro_TweenAction>("G1_Pondro_TweenAction");
   eng::ComponentTypes::add<G1_Pondro_UIGray>("G1_Pondro_UIGray");
   eng::ComponentTypes::add<G1_Pondro_i18nLabel>("G1_Pondro_i18nLabel");

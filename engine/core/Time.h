@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace eng {
 
@@ -19,8 +20,18 @@ struct Time {
   uint64_t frameCount = 0;  // frames stepped so far, the current one included
 };
 
+// A moment on the local calendar and clock: month 1 to 12, day 1 to 31, hour 0 to 23.
+struct LocalTime {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 // The wall clock. Only this class reads the system time; tests may freeze it at a chosen
-// moment and move it by hand.
+// moment and move it by hand, and a run may start it at another moment, from which it runs on.
 class Clock {
  public:
   // Milliseconds since the Unix epoch.
@@ -29,8 +40,14 @@ class Clock {
 
   static void set(int64_t millisSinceEpoch);  // freezes the clock at that moment
   static void advance(int64_t millis);        // moves a frozen clock forward
-  static void useSystem();                    // back to the system time
+  // The clock reads `millisSinceEpoch` now and runs on from there at the system clock's pace.
+  static void startAt(int64_t millisSinceEpoch);
+  static void useSystem();  // back to the system time
   static bool isFrozen();
+
+  // The moment of a local date and time in the time zone of the process; none when the local
+  // calendar has no such moment (30 February, an hour skipped when the clocks go forward).
+  static std::optional<int64_t> millisOfLocalTime(const LocalTime& time);
 };
 
 }  // namespace eng

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,8 +18,9 @@ PlayerOptionsResult parse(std::vector<std::string_view> args) { return parsePlay
 TEST(PlayerOptions, ParsesEveryFlag) {
   TempDir dir;
   std::string screenshot = (dir.path() / "out.png").string();
-  auto result = parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780",
-                       "--screenshot", screenshot, "--scene", "G1_Pondro_Game", "--lang", "en", "--log", "run.log", "--host", "dev"});
+  auto result =
+      parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780", "--screenshot",
+             screenshot, "--scene", "G1_Pondro_Game", "--lang", "en", "--log", "run.log", "--host", "dev"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -62,6 +67,58 @@ TEST(PlayerOptions, SizesUpToWhatAScreenHolds) {
   EXPECT_EQ(largest.options->width, 8192);
   EXPECT_FALSE(parse({"--size", "8193x100"}).options);
   EXPECT_FALSE(parse({"--size", "100x8193"}).options);
+}
+
+// Local times are read in the zone of the process; the cases below set one.
+class InTimeZone {
+ public:
+  explicit InTimeZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) before_ = was;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~InTimeZone() {
+    if (before_) {
+      setenv("TZ", before_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> before_;
+};
+
+TEST(PlayerOptions, NowIsALocalDateAndTimeTheClockStartsAt) {
+  InTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");  // one hour ahead of UTC in winter, two in summer
+  for (auto [given, millis] :
+       {std::pair{"2027-01-05T09:30", 1799137800000LL}, std::pair{"2027-01-05T09:30:15", 1799137815000LL},
+        std::pair{"2027-07-05T09:30", 1814772600000LL}}) {
+    auto result = parse({"--now", given});
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->clockStartMillis, millis) << given;
+  }
+  EXPECT_FALSE(parse({}).options->clockStartMillis) << "the system clock unless --now is given";
+  // 30 February, 24 o'clock, and 02:30 on the night the clocks skip from 02:00 to 03:00.
+  for (const char* bad : {"2027-02-30T10:00", "2027-01-05T24:00", "2027-03-28T02:30", "2027-01-05", "2027-01-05 09:30",
+                          "2027-1-05T09:30", "2027-01-05T09:30:", "tomorrow"}) {
+    EXPECT_EQ(parse({"--now", bad}).error,
+              std::string("--now needs a local date and time such as 2027-01-05T09:30 (seconds may follow), got '") +
+                  bad + "'");
+  }
+}
+
+TEST(PlayerOptions, AScriptIsAFileThatCanBeRead) {
+  TempDir dir;
+  const std::string script = (dir.path() / "steps.txt").string();
+  std::ofstream(script) << "wait 1\n";
+  auto result = parse({"--script", script});
+  ASSERT_TRUE(result.options) << result.error;
+  EXPECT_EQ(result.options->scriptFile, script);
+  for (const std::string& bad : {(dir.path() / "missing.txt").string(), dir.path().string()}) {
+    EXPECT_EQ(parse({"--script", bad}).error, "--script needs a file that can be read, and '" + bad + "' is none");
+  }
 }
 
 struct BadCase {

@@ -238,6 +238,50 @@ TEST_F(Player, AnswersHelpAndVersion) {
   EXPECT_THAT(version.out, StartsWith("pondro "));
 }
 
+TEST_F(Player, PlaysAScriptThroughTheInputAndEndsWithIt) {
+  dir.write("steps.txt",
+            "# the demo's tap button, pressed by its command and tapped by its path\n"
+            "wait-for Canvas/button\npress tap\ntap Canvas/button\nshot " +
+                file("shot.png") + "\nlog the script is done\n");
+  for (const auto& mode : {std::vector<std::string>{"--headless"}, std::vector<std::string>{"--size", "360x780"}}) {
+    std::vector<std::string> args = {"--scene", "Demo", "--script", file("steps.txt"), "--log", file("run.log")};
+    args.insert(args.end(), mode.begin(), mode.end());
+    auto exit = run(args);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_EQ(exit.err, "");
+    const std::string log = readFile(file("run.log"));
+    EXPECT_THAT(log, HasSubstr("demo: tap 2 on the button"));
+    EXPECT_THAT(log, HasSubstr("[debug] the script is done\n"));
+    EXPECT_NE(pngSize(file("shot.png")).first, 0) << mode.front();
+    std::filesystem::remove(file("run.log"));
+    std::filesystem::remove(file("shot.png"));
+  }
+}
+
+TEST_F(Player, AScriptStepThatCannotBeDoneNamesItsLineAndFailsTheRun) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> args;
+    const char* err;
+  };
+  for (const auto& [script, args, err] : std::vector<Case>{
+           {"wait 1\npress buy\nwait 1\n",
+            {"--headless"},
+            ":2: press buy: no button with the command \"buy\" can be pressed\n"},
+           {"wait 1\n\njump 3\n",
+            {"--headless"},
+            ":3: no step \"jump\" (wait, wait-for, tap, press, key, shot, log)\n"},
+           {"wait 1\nwait 10\n", {"--frames", "5"}, ":2: wait 10: the run ended before the step was done\n"},
+       }) {
+    dir.write("steps.txt", script);
+    std::vector<std::string> all = {"--scene", "Demo", "--script", file("steps.txt")};
+    all.insert(all.end(), args.begin(), args.end());
+    auto exit = run(all);
+    EXPECT_EQ(exit.status, 1) << script;
+    EXPECT_EQ(exit.err, "pondro: " + file("steps.txt") + err);
+  }
+}
+
 struct PictureCase {
   const char* name;
   std::vector<std::string> args;

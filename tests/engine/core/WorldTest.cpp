@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
@@ -64,6 +67,19 @@ TEST(ClockTest, TestsCanFreezeAndMoveTheWallClock) {
   EXPECT_EQ(eng::Clock::nowSeconds(), 1'700'000'001);
   eng::Clock::useSystem();
   EXPECT_FALSE(eng::Clock::isFrozen());
+}
+
+TEST(ClockTest, AClockStartedElsewhereRunsOnFromThere) {
+  constexpr int64_t kStart = 4'102'444'800'000;  // 2100-01-01
+  eng::Clock::startAt(kStart);
+  const int64_t first = eng::Clock::nowMillis();
+  EXPECT_GE(first, kStart);
+  EXPECT_LT(first, kStart + 60'000);
+  EXPECT_FALSE(eng::Clock::isFrozen());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(eng::Clock::nowMillis(), first) << "it runs";
+  eng::Clock::useSystem();
+  EXPECT_LT(eng::Clock::nowMillis(), kStart) << "back to the system's time, which is earlier";
 }
 
 struct ExampleService : eng::Service {

@@ -213,8 +213,7 @@ TEST_F(CoinItemTest, ThePlusButtonPulsesAndOpensTheStorePage) {
   EXPECT_GT(plus->localScale().x, 1);
   stepFrames(20);
   EXPECT_FLOAT_EQ(plus->localScale().x, 1);
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/storePage", eng::LogLevel::Warning))
-      << "no store page has been made yet";
+  EXPECT_NE(world.find("Canvas/storePage"), nullptr);
 }
 
 TEST_F(CoinItemTest, AWidgetThatIsGoneHearsNoMoreChanges) {
