@@ -2,9 +2,12 @@
 
 #include "engine/core/ComponentTypes.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
+#include "game/meta/G1_Pondro_AwardGetPanel.h"
 #include "game/meta/G1_Pondro_CoinAnima.h"
 #include "game/meta/G1_Pondro_CoinItem.h"
 #include "game/meta/G1_Pondro_DiaBase.h"
+#include "game/meta/G1_Pondro_GetProps.h"
+#include "game/meta/G1_Pondro_GiftBox.h"
 #include "game/meta/G1_Pondro_PropListShow.h"
 #include "game/meta/G1_Pondro_TweenAction.h"
 #include "game/meta/G1_Pondro_UIGray.h"
@@ -13,9 +16,12 @@
 
 void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_AlbumMgr>("G1_Pondro_AlbumMgr");
+  eng::ComponentTypes::add<G1_Pondro_AwardGetPanel>("G1_Pondro_AwardGetPanel");
   eng::ComponentTypes::add<G1_Pondro_CoinAnima>("G1_Pondro_CoinAnima");
   eng::ComponentTypes::add<G1_Pondro_CoinItem>("G1_Pondro_CoinItem");
   eng::ComponentTypes::add<G1_Pondro_DiaBase>("G1_Pondro_DiaBase");
+  eng::ComponentTypes::add<G1_Pondro_GetProps>("G1_Pondro_GetProps");
+  eng::ComponentTypes::add<G1_Pondro_GiftBox>("G1_Pondro_GiftBox");
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
   eng::ComponentTypes::add<G1_Pondro_TweenAction>("G1_Pondro_TweenAction");
   eng::ComponentTypes::add<G1_Pondro_UIGray>("G1_Pondro_UIGray");
