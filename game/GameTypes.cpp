@@ -9,6 +9,7 @@
 #include "game/meta/G1_Pondro_GetProps.h"
 #include "game/meta/G1_Pondro_GiftBox.h"
 #include "game/meta/G1_Pondro_PropListShow.h"
+#include "game/meta/G1_Pondro_SignPage.h"
 #include "game/meta/G1_Pondro_TweenAction.h"
 #include "game/meta/G1_Pondro_UIGray.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_GetProps>("G1_Pondro_GetProps");
   eng::ComponentTypes::add<G1_Pondro_GiftBox>("G1_Pondro_GiftBox");
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
+  eng::ComponentTypes::add<G1_Pondro_SignPage>("G1_Pondro_SignPage");
   eng::ComponentTypes::add<G1_Pondro_TweenAction>("G1_Pondro_TweenAction");
   eng::ComponentTypes::add<G1_Pondro_UIGray>("G1_Pondro_UIGray");
   eng::ComponentTypes::add<G1_Pondro_i18nLabel>("G1_Pondro_i18nLabel");
