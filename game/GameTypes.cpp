@@ -10,6 +10,7 @@
 #include "game/meta/G1_Pondro_GiftBox.h"
 #include "game/meta/G1_Pondro_PropListShow.h"
 #include "game/meta/G1_Pondro_SignPage.h"
+#include "game/meta/G1_Pondro_Turntable.h"
 #include "game/meta/G1_Pondro_TweenAction.h"
 #include "game/meta/G1_Pondro_UIGray.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
@@ -26,6 +27,7 @@ void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
   eng::ComponentTypes::add<G1_Pondro_SignPage>("G1_Pondro_SignPage");
   eng::ComponentTypes::add<G1_Pondro_TweenAction>("G1_Pondro_TweenAction");
+  eng::ComponentTypes::add<G1_Pondro_Turntable>("G1_Pondro_Turntable");
   eng::ComponentTypes::add<G1_Pondro_UIGray>("G1_Pondro_UIGray");
   eng::ComponentTypes::add<G1_Pondro_i18nLabel>("G1_Pondro_i18nLabel");
   eng::ComponentTypes::add<G1_Pondro_i18nSprite>("G1_Pondro_i18nSprite");
