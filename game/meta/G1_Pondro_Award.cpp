@@ -6,7 +6,12 @@
 #include <array>
 #include <limits>
 
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/meta/G1_Pondro_CoinMgr.h"
 
@@ -84,6 +89,19 @@ void G1_Pondro_Award::credit(const GiftAwardItem& award) {
     if (amount > 0) G1_Pondro_Global::getPropNumByKey(prop, amount);
   }
   G1_Pondro_CoinMgr::add(creditable("coin", award.coin));
+}
+
+std::string G1_Pondro_Award::amountText(int32_t amount) { return "x" + std::to_string(amount); }
+
+eng::Node* G1_Pondro_Award::showEntry(const eng::Template& item, const std::vector<std::shared_ptr<eng::Sprite>>& icons,
+                                      const Entry& entry, eng::Node* parent) {
+  eng::Node* shown = item.instantiate(parent);
+  shown->setName(entry.key);
+  if (auto* image = shown->getComponent<eng::Image>(); image && static_cast<size_t>(entry.icon) < icons.size()) {
+    image->setSprite(icons[static_cast<size_t>(entry.icon)]);
+  }
+  if (auto* text = shown->getComponentInChildren<eng::Text>(true)) text->setText(amountText(entry.amount));
+  return shown;
 }
 
 std::string G1_Pondro_Award::toJson(const GiftAwardItem& award) {

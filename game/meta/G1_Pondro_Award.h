@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/meta/G1_Pondro_AlbumMgr.h"
+
+namespace eng {
+class Node;
+class Sprite;
+class Template;
+}  // namespace eng
 
 // What every panel that shows or pays an award record does with it: its entries in the order
 // they are shown, its amounts by kind, its multiples and the credit. Amounts stay within 32 bits:
@@ -38,6 +45,12 @@ class G1_Pondro_Award {
   // so that "updateCoin" is raised by every credit; an amount below 0 (an award list that says
   // so) takes nothing away, logged.
   static void credit(const GiftAwardItem& award);
+  // How an amount reads beside its icon: "x100".
+  static std::string amountText(int32_t amount);
+  // One entry shown under `parent`: a copy of `item` (an image with a text child) named after the
+  // kind, showing the kind's picture of `icons` and its amount.
+  static eng::Node* showEntry(const eng::Template& item, const std::vector<std::shared_ptr<eng::Sprite>>& icons,
+                              const Entry& entry, eng::Node* parent);
   // The record as JSON, its members in order: {"id":0,"coin":100,"hint":0,"bomb":0,"upset":0}.
   static std::string toJson(const GiftAwardItem& award);
 };

@@ -6,7 +6,6 @@
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/meta/G1_Pondro_Award.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
@@ -19,8 +18,6 @@ namespace {
 constexpr float kBonusSound = 0.07f;
 constexpr float kBoxShowSound = 0.5f;
 constexpr float kRollTime = 0.3f;
-
-std::string amountText(int32_t amount) { return "x" + std::to_string(amount); }
 
 eng::Text* entryText(const eng::Node& entry) { return entry.getComponentInChildren<eng::Text>(true); }
 
@@ -90,14 +87,8 @@ eng::Node* G1_Pondro_AwardPanelBase::getAwardItem(const std::string& key, int32_
                       " is not shown");
     return nullptr;
   }
-  eng::Node* entry = propItem->instantiate(entryParent());
-  entry->setName(key);
-  entry->setLocalScale({1, 1, 1});
-  const int icon = G1_Pondro_Award::iconOf(key);
-  if (auto* image = entry->getComponent<eng::Image>(); image && icon >= 0 && static_cast<size_t>(icon) < icons.size()) {
-    image->setSprite(icons[static_cast<size_t>(icon)]);
-  }
-  if (eng::Text* text = entryText(*entry)) text->setText(amountText(value));
+  eng::Node* entry =
+      G1_Pondro_Award::showEntry(*propItem, icons, {key, value, G1_Pondro_Award::iconOf(key)}, entryParent());
   awardItemNds.emplace_back(entry);
   return entry;
 }
@@ -110,7 +101,7 @@ void G1_Pondro_AwardPanelBase::updateItem() {
     const int32_t amount = G1_Pondro_Award::amountOf(data, entry->name());
     eng::Weak<eng::Text> label = text;
     auto write = [label](int32_t shown) {
-      if (eng::Text* written = label.get()) written->setText(amountText(shown));
+      if (eng::Text* written = label.get()) written->setText(G1_Pondro_Award::amountText(shown));
     };
     MO_Tool::scrollNum(
         text, static_cast<float>(amount / 2), static_cast<float>(amount), [write, amount] { write(amount); }, write,

@@ -56,9 +56,7 @@ class G1_Pondro_AwardPanelBase : public eng::Component, public eng::CommandHandl
   // Rolls each entry's number from half its amount to its amount.
   void updateItem();
 
-  bool isCollected() const { return collected_; }
   bool isDoubled() const { return doubled_; }
-  bool isVideoPending() const { return videoPending_; }
 
   void bind(eng::Fields& fields) override;
 

@@ -34,8 +34,6 @@ class G1_Pondro_GetProps : public G1_Pondro_DiaBase {
   // Opens the reward panel with `value` props of the kind on offer.
   void showAward(int32_t value);
 
-  bool isVideoPending() const { return videoPending_; }
-
   void bind(eng::Fields& fields) override;
 
  protected:

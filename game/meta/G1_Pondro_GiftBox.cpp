@@ -29,8 +29,6 @@ void show(const eng::Weak<eng::Node>& node, bool shown) {
 
 }  // namespace
 
-G1_Pondro_GiftBox* G1_Pondro_GiftBox::openBox() { return opened.get(); }
-
 void G1_Pondro_GiftBox::bind(eng::Fields& fields) {
   G1_Pondro_AwardPanelBase::bind(fields);
   fields.ref("giftAnima", giftAnima);

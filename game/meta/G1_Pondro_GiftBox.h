@@ -16,9 +16,6 @@ class G1_Pondro_GiftBox : public G1_Pondro_AwardPanelBase {
 
   eng::Weak<eng::SkeletonAnimation> giftAnima;  // the box, with the clips "01-appear" and "02-idle"
 
-  // The open gift box; null when none is.
-  static G1_Pondro_GiftBox* openBox();
-
   // Plays the box's appearance, then opens it: "gift_open", the award and the buttons.
   void initPanel() override;
   void btnCall(const std::string& type) override;

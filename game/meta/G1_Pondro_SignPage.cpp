@@ -5,8 +5,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/meta/G1_Pondro_Award.h"
 #include "game/meta/G1_Pondro_AwardGetPanel.h"
@@ -59,13 +57,7 @@ void G1_Pondro_SignPage::showCellAwards() {
     eng::Node* awards = cell ? cell->find("awards") : nullptr;
     if (!awards) continue;
     for (const G1_Pondro_Award::Entry& entry : G1_Pondro_Award::entries(dayAward)) {
-      eng::Node* shown = propItem->instantiate(awards);
-      shown->setName(entry.key);
-      if (auto* image = shown->getComponent<eng::Image>(); image && static_cast<size_t>(entry.icon) < icons.size()) {
-        image->setSprite(icons[static_cast<size_t>(entry.icon)]);
-      }
-      if (auto* text = shown->getComponentInChildren<eng::Text>(true))
-        text->setText("x" + std::to_string(entry.amount));
+      G1_Pondro_Award::showEntry(*propItem, icons, entry, awards);
     }
   }
 }

@@ -41,8 +41,6 @@ class G1_Pondro_SignPage : public G1_Pondro_DiaBase {
   // Shows the award of step `index` times `mult` in the reward panel, then closes.
   void openAward(int index, int mult);
 
-  bool isVideoPending() const { return videoPending_; }
-
   void bind(eng::Fields& fields) override;
 
  protected:

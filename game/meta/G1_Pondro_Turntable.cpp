@@ -88,7 +88,8 @@ void G1_Pondro_Turntable::showSegments() {
     if (image && static_cast<size_t>(entry.icon) < icons.size())
       image->setSprite(icons[static_cast<size_t>(entry.icon)]);
     eng::Node* num = drawn->find("num");
-    if (auto* text = num ? num->getComponent<eng::Text>() : nullptr) text->setText("x" + std::to_string(entry.amount));
+    if (auto* text = num ? num->getComponent<eng::Text>() : nullptr)
+      text->setText(G1_Pondro_Award::amountText(entry.amount));
   }
 }
 

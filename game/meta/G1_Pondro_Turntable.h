@@ -61,7 +61,6 @@ class G1_Pondro_Turntable : public eng::Component, public eng::CommandHandler {
   void closePage();
 
   bool isSpinning() const { return spinning_; }
-  bool isVideoPending() const { return videoPending_; }
   // The segment of the spin under way or last made; −1 before the first.
   int lastIndex() const { return lastIndex_; }
 

@@ -153,6 +153,19 @@ TEST_F(RewardPanelTest, TwoGetsBeforeThePanelIsGonePayOnceAndALateVideoPaysNothi
   EXPECT_EQ(props("bomb"), 101);
 }
 
+TEST_F(RewardPanelTest, TheCloseCallOfAnOpenerThatIsGoneIsDropped) {
+  eng::Node* opener = world.createNode("opener", canvas);
+  int closes = 0;
+  G1_Pondro_AwardGetPanel* panel = openAward(award(10, 0, 0, 0));
+  panel->closeCall = [&] { ++closes; };
+  panel->setOpener(opener);
+  opener->destroy();
+  stepFrames(1);
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnGet"));
+  EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 30) << "the award is paid all the same";
+  EXPECT_EQ(closes, 0);
+}
+
 TEST_F(RewardPanelTest, WithoutTheDoubleTheOtherGetButtonStandsAloneAndADoubleIsRefused) {
   G1_Pondro_AwardGetPanel* panel = openAward(award(0, 3, 0, 0), false);
   EXPECT_FALSE(shown(std::string(kPanel) + "btnGet"));
