@@ -4,6 +4,7 @@
 
 #include "engine/core/Statics.h"
 #include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_CheckData.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
@@ -37,6 +38,7 @@ void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo
 
 void TesmerSDK_CommonInit::BaseInit() {
   TesmerSDK_CoinData::OnInit();
+  TesmerSDK_CheckData::OnInit();
   if (isInitOver) return;
   isInitOver = true;
   InitAuditStatue();

@@ -24,6 +24,7 @@
 #include "tools/assetgen/DialogSprites.h"
 #include "tools/assetgen/EmojiFont.h"
 #include "tools/assetgen/MetaSprites.h"
+#include "tools/assetgen/RewardSprites.h"
 #include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
 #include "tools/assetgen/Sounds.h"
@@ -104,7 +105,7 @@ bool writeTiles(const Options& options) {
 
 bool writeUiSprites(const Options& options) {
   const fs::path folder = options.out / "G1_Pondro/res/ui";
-  for (const auto& sprites : {assetgen::drawUiSprites(), assetgen::drawDialogSprites(), assetgen::drawBoardSprites(), assetgen::drawMetaSprites()}) {
+  for (const auto& sprites : {assetgen::drawUiSprites(), assetgen::drawDialogSprites(), assetgen::drawBoardSprites(), assetgen::drawMetaSprites(), assetgen::drawRewardSprites()}) {
     for (const auto& sprite : sprites) {
       if (!assetgen::savePng(sprite.picture, folder / (sprite.name + ".png"))) return false;
     }

@@ -10,6 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_AudioMgr.h"
+#include "sdk/framework/TesmerSDK_CheckData.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/services/TesmerSDKBase.h"
@@ -148,12 +149,13 @@ TEST_F(AnalyticsTest, OnAndroidLevelsAndEventsGoToTheHostAndNothingOverHttp) {
 
 class StartupTest : public AnalyticsTest {};
 
-TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinDataOnEveryCall) {
+TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinAndCheckInDataOnEveryCall) {
   TesmerSDK_CommonInit::SetInitGold(250);
   TesmerSDK_CommonInit::Init("G1_Pondro", {}, TesmerSDK_CoinAniNodeType::Spread);
   EXPECT_TRUE(TesmerSDK_CommonInit::isInitOver);
   EXPECT_EQ(TesmerSDK_GlobalValue::GameName, "G1_Pondro");
   EXPECT_FLOAT_EQ(TesmerSDK_CoinData::coin(), 250);
+  EXPECT_EQ(TesmerSDK_CheckData::todayTimeStemp, eng::Clock::nowSeconds()) << "the check-in day is taken";
   eng::Node* receiver = world.find("androidReceiverObj");
   ASSERT_NE(receiver, nullptr);
   EXPECT_NE(receiver->getComponent<TesmerSDK_AndroidUtil>(), nullptr);
@@ -172,9 +174,11 @@ TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinDataOnEveryCall) {
   EXPECT_EQ(fired, 1) << "the timer component runs";
 
   world.service<eng::Prefs>().setString("Key_Gold", "900");
+  world.service<eng::Prefs>().setString("G1_PondrocheckinData_checkCount", "3");
   std::string identifier = TesmerSDKManager::GetInstance()->openid_uuid;
   TesmerSDK_CommonInit::Init("G1_Pondro", {});
   EXPECT_FLOAT_EQ(TesmerSDK_CoinData::coin(), 900) << "the coin data is read again";
+  EXPECT_EQ(TesmerSDK_CheckData::checkCount, 3) << "and so is the check-in data";
   EXPECT_EQ(transfers.sent.size(), 1u) << "the rest runs once";
   EXPECT_EQ(TesmerSDKManager::GetInstance()->openid_uuid, identifier);
 }
