@@ -24,6 +24,7 @@
 #include "tools/assetgen/EmojiFont.h"
 #include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
+#include "tools/assetgen/ScreenSprites.h"
 #include "tools/assetgen/Sounds.h"
 #include "tools/assetgen/Synth.h"
 #include "tools/assetgen/Tiles.h"
@@ -102,7 +103,8 @@ bool writeTiles(const Options& options) {
 
 bool writeUiSprites(const Options& options) {
   const fs::path folder = options.out / "G1_Pondro/res/ui";
-  for (const auto& sprites : {assetgen::drawUiSprites(), assetgen::drawDialogSprites()}) {
+  for (const auto& sprites :
+       {assetgen::drawUiSprites(), assetgen::drawDialogSprites(), assetgen::drawScreenSprites()}) {
     for (const auto& sprite : sprites) {
       if (!assetgen::savePng(sprite.picture, folder / (sprite.name + ".png"))) return false;
     }
