@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/net/CurlTransport.h"
 #include "engine/net/Http.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
@@ -32,7 +33,7 @@
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60;
-constexpr const char* kFirstScene = "Demo";
+constexpr const char* kFirstScene = "G1_Pondro_Loading";
 
 // The signal that asked the player to stop, 0 while none has.
 std::atomic<int> stopSignal{0};
@@ -85,7 +86,9 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
   return render;
 }
 
-bool shouldStop(eng::World& world) { return stopSignal != 0 || world.service<eng::Renderer>().quitRequested(); }
+bool shouldStop(eng::World& world) {
+  return stopSignal != 0 || world.service<eng::Renderer>().quitRequested() || eng::Platform::quitRequested();
+}
 
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
 // are reproducible; otherwise the world runs at 60 frames a second of real time until the

@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/ComponentTypes.h"
+#include "game/level/G1_Pondro_Home.h"
+#include "game/level/G1_Pondro_Loading.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
 #include "game/meta/G1_Pondro_CoinAnima.h"
 #include "game/meta/G1_Pondro_CoinItem.h"
@@ -16,6 +18,8 @@ void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_CoinAnima>("G1_Pondro_CoinAnima");
   eng::ComponentTypes::add<G1_Pondro_CoinItem>("G1_Pondro_CoinItem");
   eng::ComponentTypes::add<G1_Pondro_DiaBase>("G1_Pondro_DiaBase");
+  eng::ComponentTypes::add<G1_Pondro_Home>("G1_Pondro_Home");
+  eng::ComponentTypes::add<G1_Pondro_Loading>("G1_Pondro_Loading");
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
   eng::ComponentTypes::add<G1_Pondro_TweenAction>("G1_Pondro_TweenAction");
   eng::ComponentTypes::add<G1_Pondro_UIGray>("G1_Pondro_UIGray");
