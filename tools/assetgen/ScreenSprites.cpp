@@ -50,14 +50,20 @@ Raster plaque(int width, int height, float radius) {
   return picture;
 }
 
-// The title's plaque, with a gold ribbon under its lower edge.
+// The title's plaque on a gold ribbon whose swallow-tailed ends show at both sides.
 Raster titlePlaque() {
-  Raster picture(640, 220);
-  const Shape ribbon = roundedRect({320, 186}, {250, 18}, 18);
-  picture.shadow(ribbon, {0, 3}, 5, kShadow);
-  paint(picture, ribbon, kGold, 168, 204);
-  picture.fill(outline(grown(ribbon, -1), 2), rgb(kGold.rim));
-  picture.draw(plaque(640, 200, 52), 0, 0);
+  Raster picture(700, 220);
+  for (bool left : {true, false}) {
+    auto x = [left](float offset) { return left ? offset : 700 - offset; };
+    const Shape tail = polygon({{x(86), 132}, {x(4), 132}, {x(30), 164}, {x(4), 196}, {x(86), 196}});
+    picture.shadow(tail, {0, 3}, 5, kShadow);
+    paint(picture, tail, {kGold.bottom, kGold.rim, kGold.rim}, 132, 196);
+    picture.fill(polygon({{x(86), 184}, {x(60), 196}, {x(86), 196}}), rgb(0x9c5a06));  // the fold
+  }
+  const Shape band = roundedRect({350, 160}, {290, 24}, 6);
+  paint(picture, band, kGold, 136, 184);
+  picture.fill(outline(grown(band, -1), 2), rgb(kGold.rim));
+  picture.draw(plaque(620, 196, 52), 40, 0);
   return picture;
 }
 
