@@ -34,6 +34,8 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60;
 constexpr const char* kFirstScene = "G1_Pondro_Loading";
+// Logged once the first frame is drawn; the start-up benchmark measures the time to it.
+constexpr const char* kFirstFrameLine = "pondro: first frame drawn";
 
 // The signal that asked the player to stop, 0 while none has.
 std::atomic<int> stopSignal{0};
@@ -99,6 +101,7 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   if (options.headless && options.frames) {
     for (int frame = 0; frame < *options.frames; ++frame) {
       world.step(kFrameTime);
+      if (frame == 0) eng::Log::debug(kFirstFrameLine);
       if (shouldStop(world)) break;
     }
     return;
@@ -110,6 +113,7 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
     std::this_thread::sleep_until(last + frameDuration);
     auto now = clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
+    if (frame == 0) eng::Log::debug(kFirstFrameLine);
     last = now;
     if (shouldStop(world)) break;
   }
