@@ -16,6 +16,7 @@
 #include "game/level/G1_Pondro_Global.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
 #include "game/meta/MO_Tool.h"
+#include "sdk/framework/TesmerSDK_AudioMgr.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_ScenesMgr.h"
 #include "sdk/services/TesmerSDKManager.h"
@@ -31,14 +32,9 @@ constexpr const char* kPlatformLogo = "logo_bqsd";
 bool startedUp = false;
 const bool resetRegistered = (eng::Statics::onReset([] { startedUp = false; }), true);
 
-}  // namespace
-
-void G1_Pondro_Loading::bind(eng::Fields& fields) {
-  fields.ref("bar", bar, eng::Required);
-  fields.value("jumpScene", jumpScene);
-}
-
-TesmerSDK_AudioInfo G1_Pondro_Loading::soundTable() {
+// The sound table: the music, looping, and the sound effects, each at volume 1, loaded from the
+// game's folder when first played.
+TesmerSDK_AudioInfo soundTable() {
   TesmerSDK_AudioInfo table;
   table.emplace_back(kMusic, TesmerSDK_musInfo(1, true, true));
   for (const char* effect :
@@ -49,6 +45,13 @@ TesmerSDK_AudioInfo G1_Pondro_Loading::soundTable() {
     table.emplace_back(effect, TesmerSDK_musInfo(1, false, false));
   }
   return table;
+}
+
+}  // namespace
+
+void G1_Pondro_Loading::bind(eng::Fields& fields) {
+  fields.ref("bar", bar, eng::Required);
+  fields.value("jumpScene", jumpScene);
 }
 
 std::optional<G1_Pondro_Loading::Resolution> G1_Pondro_Loading::lowResolution(int graphicsMemoryMB, int width,

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "sdk/framework/TesmerSDK_AudioMgr.h"
 
 namespace eng {
 class Image;
@@ -38,8 +37,6 @@ class G1_Pondro_Loading : public eng::Component {
   // the background music. The loading screen runs it; a scene opened directly (the player's
   // --scene) runs it when it starts.
   static void startUp();
-  // The sound table: the music "BGM", looping, and the sound effects, each at volume 1.
-  static TesmerSDK_AudioInfo soundTable();
   // The rendering resolution of a device with `graphicsMemoryMB` of graphics memory and a screen
   // of `width` × `height` pixels: at most 2048 MB, 360 (up to 512 MB), 480 (up to 1024 MB) or 720
   // pixels wide, as high as keeps the screen's shape. None where the device keeps its resolution,

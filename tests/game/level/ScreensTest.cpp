@@ -3,6 +3,8 @@
 // panel and its back key. The panels the home opens, and the board, are stand-ins of this test.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
