@@ -25,6 +25,7 @@
 #include "engine/core/World.h"
 #include "engine/net/CurlTransport.h"
 #include "engine/net/Http.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
@@ -34,7 +35,9 @@
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60;
-constexpr const char* kFirstScene = "Demo";
+constexpr const char* kFirstScene = "G1_Pondro_Loading";
+// Logged once the first frame is drawn; the start-up benchmark measures the time to it.
+constexpr const char* kFirstFrameLine = "pondro: first frame drawn";
 
 // The signal that asked the player to stop, 0 while none has.
 std::atomic<int> stopSignal{0};
@@ -88,7 +91,8 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
 }
 
 bool shouldStop(eng::World& world) {
-  return stopSignal != 0 || world.service<eng::Renderer>().quitRequested() || autoplayFinished(world);
+  return stopSignal != 0 || world.service<eng::Renderer>().quitRequested() || eng::Platform::quitRequested() ||
+         autoplayFinished(world);
 }
 
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
@@ -100,6 +104,7 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   if (options.headless && options.frames) {
     for (int frame = 0; frame < *options.frames; ++frame) {
       world.step(kFrameTime);
+      if (frame == 0) eng::Log::debug(kFirstFrameLine);
       if (shouldStop(world)) break;
     }
     return;
@@ -111,6 +116,7 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
     std::this_thread::sleep_until(last + frameDuration);
     auto now = clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
+    if (frame == 0) eng::Log::debug(kFirstFrameLine);
     last = now;
     if (shouldStop(world)) break;
   }

@@ -2,7 +2,9 @@
 
 #include "engine/core/ComponentTypes.h"
 #include "game/level/G1_Pondro_Game.h"
+#include "game/level/G1_Pondro_Home.h"
 #include "game/level/G1_Pondro_LinkItem.h"
+#include "game/level/G1_Pondro_Loading.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
 #include "game/meta/G1_Pondro_AwardGetPanel.h"
 #include "game/meta/G1_Pondro_CoinAnima.h"
@@ -32,7 +34,9 @@ void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_Gameover>("G1_Pondro_Gameover");
   eng::ComponentTypes::add<G1_Pondro_GetProps>("G1_Pondro_GetProps");
   eng::ComponentTypes::add<G1_Pondro_GiftBox>("G1_Pondro_GiftBox");
+  eng::ComponentTypes::add<G1_Pondro_Home>("G1_Pondro_Home");
   eng::ComponentTypes::add<G1_Pondro_LinkItem>("G1_Pondro_LinkItem");
+  eng::ComponentTypes::add<G1_Pondro_Loading>("G1_Pondro_Loading");
   eng::ComponentTypes::add<G1_Pondro_LuckyBox>("G1_Pondro_LuckyBox");
   eng::ComponentTypes::add<G1_Pondro_PropListShow>("G1_Pondro_PropListShow");
   eng::ComponentTypes::add<G1_Pondro_Setting>("G1_Pondro_Setting");

@@ -20,6 +20,7 @@ struct Settings {
   std::optional<std::string> language;
   int graphicsMemoryMB = kDefaultGraphicsMemoryMB;
   bool fullScreen = false;
+  bool quitRequested = false;
 };
 
 Settings& settings() {
@@ -84,6 +85,13 @@ void Platform::setResolution(int width, int height, bool fullScreen) {
 }
 
 bool Platform::isFullScreen() { return settings().fullScreen; }
+
+void Platform::quit() {
+  Log::debug("quit requested");
+  settings().quitRequested = true;
+}
+
+bool Platform::quitRequested() { return settings().quitRequested; }
 
 namespace {
 

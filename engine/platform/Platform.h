@@ -32,6 +32,10 @@ class Platform {
   static void setResolution(int width, int height, bool fullScreen);
   static bool isFullScreen();
 
+  // The game asks for the run to end (its quit button); the player stops after the frame.
+  static void quit();
+  static bool quitRequested();
+
   // A haptic impulse where the device has a haptic motor; otherwise a debug log line.
   static void vibrate(HapticStrength strength);
 };

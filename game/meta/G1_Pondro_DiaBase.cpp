@@ -81,6 +81,8 @@ void raiseAutoHide(bool hide) {
 
 }  // namespace
 
+bool G1_Pondro_DiaBase::anyOpen() { return topMostDialog() != nullptr; }
+
 void G1_Pondro_DiaBase::bind(eng::Fields& fields) {
   fields.value("autoAnima", autoAnima);
   fields.value("maskAlpha", maskAlpha);

@@ -43,6 +43,9 @@ class G1_Pondro_DiaBase : public eng::Component, public eng::CommandHandler {
   bool autoAnima = true;                // the appear animation plays
   float maskAlpha = 0.65f;              // the mask's opacity when shown
 
+  // Some dialog is open (enabled in an active node), closing ones included.
+  static bool anyOpen();
+
   // The object the callbacks reach into: none of them runs once it is destroyed.
   void setOpener(const eng::Object* opener) { opener_ = opener; }
 

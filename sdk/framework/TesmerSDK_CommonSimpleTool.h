@@ -11,6 +11,10 @@ class TesmerSDK_CommonSimpleTool {
   static void ShowToast(const std::string& des);
   // Every toast that shows starts hiding now.
   static void HideAllToast();
+  // The busy overlay (TesmerSDK_Loading): shown for at least its minimum time and at most its
+  // maximum time, and hidden once the caller has said it is done and the minimum time is over.
+  static void ShowLoading();
+  static void HideLoading();
   // The SDK's coin flight, of the kind TesmerSDK_GlobalValue::CoinType names.
   static void ShowCoinAni(const TesmerSDK_CoinAniNodeData& data);
 };

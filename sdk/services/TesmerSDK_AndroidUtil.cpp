@@ -17,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "sdk/framework/TesmerSDK_AudioMgr.h"
+#include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 
@@ -108,9 +109,11 @@ std::optional<videoCall> readVideoCall(const std::string& json) {
 
 eng::Weak<TesmerSDK_AndroidUtil> TesmerSDK_AndroidUtil::instance_;
 std::shared_ptr<TesmerSDK_IWatchingVeido> TesmerSDK_AndroidUtil::pending_;
+bool TesmerSDK_AndroidUtil::loadingShown_ = false;
 const bool TesmerSDK_AndroidUtil::resetRegistered = (eng::Statics::onReset([] {
                                                        instance_ = {};
                                                        pending_.reset();
+                                                       loadingShown_ = false;
                                                        rateListeners = {};
                                                      }),
                                                      true);
@@ -169,6 +172,10 @@ void TesmerSDK_AndroidUtil::finishPending(bool watched) {
   // Taken out first: the request is answered once, and its action may ask for the next video.
   auto request = std::move(pending_);
   pending_.reset();
+  if (loadingShown_) {
+    loadingShown_ = false;
+    TesmerSDK_CommonSimpleTool::HideLoading();
+  }
   eng::runGuarded(watched ? "a rewarded video's success action failed" : "a rewarded video's failure action failed",
                   [&] { watched ? request->PlaySuccess() : request->PlayFailure(); });
 }
@@ -223,7 +230,8 @@ void TesmerSDK_AndroidUtil::callAndroid(int32_t actionCode) {
   hostValue<std::monostate>("callAndroid", {actionCode}, {}, failure.c_str());
 }
 
-void TesmerSDK_AndroidUtil::callRewardedVideo(int32_t actionCode, std::shared_ptr<TesmerSDK_IWatchingVeido> watch) {
+void TesmerSDK_AndroidUtil::callRewardedVideo(int32_t actionCode, std::shared_ptr<TesmerSDK_IWatchingVeido> watch,
+                                              bool showLoading) {
   if (pending_) {
     eng::Log::warning("TesmerSDK_AndroidUtil: a new rewarded video replaces the one still pending, which fails");
     finishPending(false);
@@ -243,6 +251,12 @@ void TesmerSDK_AndroidUtil::callRewardedVideo(int32_t actionCode, std::shared_pt
     eng::Log::warning("没有相应的安卓方法12");
     // No answer will come for it: it fails now, so that one of its actions always runs.
     if (pending_) finishPending(false);
+    return;
+  }
+  // Unless the host has answered already, the overlay shows until it does.
+  if (showLoading && pending_) {
+    TesmerSDK_CommonSimpleTool::ShowLoading();
+    loadingShown_ = true;
   }
 }
 

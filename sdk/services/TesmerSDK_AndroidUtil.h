@@ -116,7 +116,10 @@ class TesmerSDK_AndroidUtil : public eng::Component, public eng::HostMessageRece
 
   // --- adverts, videos, tracking, vibration
   static void callAndroid(int32_t actionCode);
-  static void callRewardedVideo(int32_t actionCode, std::shared_ptr<TesmerSDK_IWatchingVeido> watch);
+  // On Android the host is asked for the video and, with `showLoading`, the SDK's busy overlay
+  // shows until the host answers.
+  static void callRewardedVideo(int32_t actionCode, std::shared_ptr<TesmerSDK_IWatchingVeido> watch,
+                                bool showLoading = true);
   static void showPauseAd(bool isSupportNative, float top);
   static void showResultAd(bool isSupportNative, float top);
   // The result advert, or the rating prompt in its place when ShowRate shows it.
@@ -155,11 +158,13 @@ class TesmerSDK_AndroidUtil : public eng::Component, public eng::HostMessageRece
   void raiseEvent(TesmerSDK_AdType type);
   // Shows the rating prompt on its node and wires its two buttons; false when they are missing.
   static bool offerRating(eng::Node& comment);
-  // Runs the pending request's outcome, after taking it out of the pending place.
+  // Runs the pending request's outcome, after taking it out of the pending place, and takes
+  // down the busy overlay shown for it.
   static void finishPending(bool watched);
 
   static eng::Weak<TesmerSDK_AndroidUtil> instance_;
   static std::shared_ptr<TesmerSDK_IWatchingVeido> pending_;
+  static bool loadingShown_;          // the busy overlay shows for the pending request
   static const bool resetRegistered;  // defined beside the fields, so that using them links it in
 
   std::vector<TesmerSDK_Action<TesmerSDK_AdType>> eventInterface;

@@ -346,14 +346,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, PlayerStops,
                                          StopCase{"WindowOnSigint", {}, SIGINT, " on SIGINT\n"}),
                          CaseName{});
 
-// The demo scene at 720 × 1560, as pondro --headless --screenshot writes it.
+// The demo scene at 720 × 1560, as pondro --headless --scene Demo --screenshot writes it.
 class DemoScreenshot : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = testing::TempDir() + "pondro-demo-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     std::string file = (folder / "demo.png").string();
-    auto exit = runPlayer(folder, {"--headless", "--frames", "2", "--screenshot", file}, kQuietMachine);
+    auto exit =
+        runPlayer(folder, {"--headless", "--frames", "2", "--scene", "Demo", "--screenshot", file}, kQuietMachine);
     ASSERT_EQ(exit.status, 0) << exit.err;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -70,7 +70,9 @@ int tilesOf(const std::string& archive) {
     for (size_t m = 0; m < stage[n].size(); ++m) {
       const int code = stage[n][m];
       const bool ring = n == 0 || m == 0 || n == 13 || m == 9;
-      if (ring) EXPECT_EQ(code, -1) << n << "," << m;
+      if (ring) {
+        EXPECT_EQ(code, -1) << n << "," << m;
+      }
       tiles += code >= 1;
     }
   }
@@ -173,7 +175,9 @@ TEST_F(PlayByItself, APlayerKilledAtAnyMomentKeepsItsLevelItsCoinsAndItsLastClea
     EXPECT_GE(after.level, before.level + wins);
     EXPECT_LE(after.level, before.level + wins + 1);
     if (!after.archive.empty()) tilesOf(after.archive);
-    if (coins) EXPECT_EQ(after.coins, *coins) << "nobody spends coins";
+    if (coins) {
+      EXPECT_EQ(after.coins, *coins) << "nobody spends coins";
+    }
     coins = after.coins;
     before = after;
   }

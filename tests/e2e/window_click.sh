@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Opens the player in a real window on a virtual X display, clicks its demo button with the X
+# Opens the player's demo scene in a real window on a virtual X display, clicks its button with the X
 # mouse, and checks that the click reached the button, that a screenshot of the window's size
 # was written and that the player printed nothing on standard error.
 # Usage: window_click.sh PONDRO_BINARY WORK_DIR
@@ -28,7 +28,7 @@ if [ "${3:-}" != "--inside-display" ]; then
 fi
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-"$player" --frames 3600 --size 360x780 --log "$log" --screenshot "$shot" 2>"$errors" &
+"$player" --frames 3600 --scene Demo --size 360x780 --log "$log" --screenshot "$shot" 2>"$errors" &
 pid=$!
 window="$(xdotool search --sync --onlyvisible --name '^Pondro$' | head -n 1)"
 sleep 1

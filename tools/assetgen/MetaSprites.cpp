@@ -235,8 +235,8 @@ std::vector<NamedPicture> drawMetaSprites() {
     sprites.push_back({"strength_" + std::to_string(bars), strengthTile(bars, false)});
     sprites.push_back({"strength_" + std::to_string(bars) + "_on", strengthTile(bars, true)});
   }
-  sprites.push_back({"prop_slot", propSlot()});
-  sprites.push_back({"lucky_box", luckyBox()});
+  sprites.push_back({"lucky_box_slot", propSlot()});
+  sprites.push_back({"lucky_box_prize", luckyBox()});
   sprites.push_back({"lucky_light", luckyLight()});
   sprites.push_back({"coin_pile", coinPile()});
   sprites.push_back({"ribbon", ribbon()});

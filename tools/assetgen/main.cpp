@@ -27,6 +27,7 @@
 #include "tools/assetgen/RewardSprites.h"
 #include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
+#include "tools/assetgen/ScreenSprites.h"
 #include "tools/assetgen/Sounds.h"
 #include "tools/assetgen/Synth.h"
 #include "tools/assetgen/Tiles.h"
@@ -105,7 +106,8 @@ bool writeTiles(const Options& options) {
 
 bool writeUiSprites(const Options& options) {
   const fs::path folder = options.out / "G1_Pondro/res/ui";
-  for (const auto& sprites : {assetgen::drawUiSprites(), assetgen::drawDialogSprites(), assetgen::drawBoardSprites(), assetgen::drawMetaSprites(), assetgen::drawRewardSprites()}) {
+  for (const auto& sprites : {assetgen::drawUiSprites(), assetgen::drawDialogSprites(), assetgen::drawBoardSprites(), assetgen::drawMetaSprites(), assetgen::drawRewardSprites(),
+        assetgen::drawScreenSprites()}) {
     for (const auto& sprite : sprites) {
       if (!assetgen::savePng(sprite.picture, folder / (sprite.name + ".png"))) return false;
     }

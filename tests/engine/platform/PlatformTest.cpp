@@ -33,17 +33,20 @@ TEST_F(PlatformTest, SettingsAnswerUntilReset) {
   eng::Platform::setRuntime(eng::RuntimePlatform::Android);
   eng::Platform::setGraphicsMemoryMB(1024);
   eng::Platform::setResolution(480, 1040, true);
+  eng::Platform::quit();
   EXPECT_EQ(eng::Platform::systemLanguage(), "French");
   EXPECT_TRUE(eng::Platform::isAndroid());
   EXPECT_EQ(eng::Platform::graphicsMemoryMB(), 1024);
   EXPECT_EQ(eng::Screen::width(), 480);
   EXPECT_EQ(eng::Screen::height(), 1040);
   EXPECT_TRUE(eng::Platform::isFullScreen());
+  EXPECT_TRUE(eng::Platform::quitRequested());
 
   world.reset();
   EXPECT_EQ(eng::Platform::runtime(), eng::RuntimePlatform::Desktop);
   EXPECT_EQ(eng::Platform::graphicsMemoryMB(), 4096);
   EXPECT_FALSE(eng::Platform::isFullScreen());
+  EXPECT_FALSE(eng::Platform::quitRequested());
 }
 
 TEST_F(PlatformTest, HapticsWithoutADeviceWriteALogLine) {

@@ -39,6 +39,8 @@ const char* const kUsedKeys[] = {
     "btn_play",
     "btn_turntable",
     "btn_store",
+    "quit_title",
+    "quit_tips",
     // board: pause title, props
     "pause",
     "props_desc_hint",

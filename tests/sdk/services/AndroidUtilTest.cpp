@@ -5,6 +5,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/Engine.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Node.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputHelpers.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/framework/TesmerSDK_Loading.h"
+#include "sdk/framework/TesmerSDK_LoadingPanel.h"
+#include "sdk/framework/TesmerSDK_Types.h"
 #include "sdk/services/TesmerSDK_AndroidUtil.h"
 
 namespace {
@@ -217,6 +221,27 @@ TEST_F(AndroidUtilTest, ANewRequestReplacesThePendingOneWhichFails) {
   hostSays(R"({"code":2200,"flag":1})");
   stepFrames(1);
   EXPECT_EQ(outcomes, (std::vector<std::string>{"a failed", "b watched"}));
+}
+
+TEST_F(AndroidUtilTest, OnAndroidTheBusyOverlayShowsWhileTheHostFetchesTheVideo) {
+  registerSdkFrameworkTypes();
+  world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
+  auto overlay = [] { return TesmerSDK_Loading::GetInstance()->loadingPanel.get(); };
+  Bridge::callRewardedVideo(Bridge::ACTION_AD_WATCH, video("a"));
+  EXPECT_EQ(overlay(), nullptr) << "off Android the video is there at once";
+
+  onAndroid();
+  Bridge::callRewardedVideo(Bridge::ACTION_AD_WATCH, video("b"));
+  ASSERT_NE(overlay(), nullptr);
+  EXPECT_TRUE(overlay()->isShow);
+  stepFrames(60);
+  hostSays(R"({"code":2200,"flag":1})");
+  stepFrames(1);
+  EXPECT_FALSE(overlay()->isShow) << "the answer takes it down";
+
+  Bridge::callRewardedVideo(Bridge::ACTION_AD_WATCH, video("c"), false);
+  EXPECT_FALSE(overlay()->isShow) << "not asked for";
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"a watched", "b watched"}));
 }
 
 TEST_F(AndroidUtilTest, AnActionThatThrowsStillEndsItsRequest) {

@@ -165,11 +165,12 @@ TEST(GeneratedTiles, TheUnknownTileIsAColouredMarkOnTheTileFace) {
 
 TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
   for (const char* name :
-       {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",   "bar_fill",  "star",
-        "coin",         "prop_hint",   "prop_upset",    "prop_bomb",     "lock",        "tick",      "close",
-        "clock",        "gift",        "wheel",         "wheel_pointer", "tile_select", "switch_on", "switch_off",
-        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark",  "toast",     "dialog_panel",
-        "dialog_row",   "coin_bar",    "btn_plus"}) {
+       {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",    "bar_fill",     "star",
+        "coin",         "prop_hint",   "prop_upset",    "prop_bomb",     "lock",         "tick",         "close",
+        "clock",        "gift",        "wheel",         "wheel_pointer", "tile_select",  "switch_on",    "switch_off",
+        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark",   "toast",        "dialog_panel",
+        "dialog_row",   "coin_bar",    "btn_plus",      "title_plaque",  "level_plaque", "dialog_small", "btn_play",
+        "btn_setting",  "btn_wheel",   "btn_store",     "loading_icon"}) {
     const auto sprite = loadPicture(kTree / "G1_Pondro/res/ui" / (std::string(name) + ".png"));
     ASSERT_TRUE(sprite) << name << ": " << IMG_GetError();
     size_t solid = 0, clear = 0;
@@ -180,6 +181,12 @@ TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
     EXPECT_GT(solid, 0u) << name;
     EXPECT_GT(clear, 0u) << name;
   }
+}
+
+TEST(GeneratedSprites, TheScreensBackgroundCoversEdgeToEdge) {
+  const auto background = loadPicture(kTree / "G1_Pondro/res/ui/screen_bg.png");
+  ASSERT_TRUE(background) << IMG_GetError();
+  for (size_t i = 3; i < background->rgba.size(); i += 4) ASSERT_EQ(background->rgba[i], 255) << "pixel " << i / 4;
 }
 
 TEST(GeneratedSounds, EveryNameTheGamePlaysSoundsAndNoneClips) {
@@ -239,8 +246,8 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 1u + 27u + 4u + 21u + 22u + 1u + 3u)
-      << "tiles, the unknown tile, UI sprites, dialog sprites, board sprites, sounds, the UI font, age icons";
+  EXPECT_EQ(files, 44u + 1u + 27u + 4u + 21u + 17u + 16u + 9u + 22u + 1u + 3u)
+      << "tiles, the unknown tile, UI sprites, dialog sprites, board sprites, settings/store/lucky-box sprites, reward sprites, screen sprites, sounds, the UI font, age icons";
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {
