@@ -246,7 +246,7 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 1u + 27u + 4u + 21u + 17u + 16u + 9u + 22u + 1u + 3u)
+  EXPECT_EQ(files, 44u + 1u + 27u + 4u + 21u + 23u + 16u + 9u + 22u + 1u + 3u)
       << "tiles, the unknown tile, UI sprites, dialog sprites, board sprites, settings/store/lucky-box sprites, reward sprites, screen sprites, sounds, the UI font, age icons";
 }
 
