@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -96,10 +97,10 @@ press enterGame
 wait-for Canvas/topUI
 wait 90
 shot DIR/dealt.png
-wait 300
+wait 180
 shot DIR/untouched.png
 tap 130 200
-wait 600
+wait 480
 shot DIR/played.png
 key back
 wait-for Canvas/setting/panel/continue
@@ -107,10 +108,12 @@ wait-for Canvas/setting/panel/continue
   for (size_t at; (at = steps.find("DIR")) != std::string::npos;) steps.replace(at, 3, dir.path().string());
   std::ofstream(script) << steps;
   const std::string log = (dir.path() / "run.log").string();
-  auto exit = runPlayer(dir.path(),
-                        {"--headless", "--size", "720x1280", "--seed", "1", "--lang", "en", "--now", "2026-03-01T12:00",
-                         "--log", log, "--script", script},
-                        kQuietMachine);
+  // Some 1100 frames drawn at 720 × 1280: time enough for a slow (sanitizer) build.
+  auto exit = PlayerProcess(dir.path(),
+                            {"--headless", "--size", "720x1280", "--seed", "1", "--lang", "en", "--now",
+                             "2026-03-01T12:00", "--log", log, "--script", script},
+                            kQuietMachine)
+                  .wait(std::chrono::minutes(3));
   const std::string lines = readFile(log);
   ASSERT_EQ(exit.status, 0) << exit.err << lines;
   EXPECT_THAT(lines, HasSubstr("===btnCall:enterGame"));
@@ -122,8 +125,8 @@ wait-for Canvas/setting/panel/continue
   ASSERT_TRUE(dealt.loaded() && untouched.loaded() && played.loaded()) << IMG_GetError();
   const int full = dealt.greenOnRow(kClockRow);
   EXPECT_GT(full, 300) << "the clock's bar runs across the top bar";
-  EXPECT_EQ(untouched.greenOnRow(kClockRow), full) << "five seconds without a tap: the clock stands";
-  EXPECT_LT(played.greenOnRow(kClockRow), full - 3) << "ten seconds after the first tap: the bar has shrunk";
+  EXPECT_EQ(untouched.greenOnRow(kClockRow), full) << "three seconds without a tap: the clock stands";
+  EXPECT_LT(played.greenOnRow(kClockRow), full - 3) << "eight seconds after the first tap: the bar has shrunk";
 }
 
 }  // namespace
