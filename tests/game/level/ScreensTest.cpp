@@ -46,7 +46,8 @@ using Loading = G1_Pondro_Loading;
 using Resolution = G1_Pondro_Loading::Resolution;
 
 constexpr int kEnoughFrames = 200;
-const std::set<std::string> kPanels = {"signPage", "turnTable", "storePage", "setting", "quitDia", "awardGetPanel"};
+const std::set<std::string> kPanels = {"signPage", "turnTable", "storePage",    "setting",
+                                       "quitDia",  "failPage",  "awardGetPanel"};
 
 class ScreensTest : public ServicesTest {
  protected:
@@ -381,6 +382,21 @@ TEST_F(ScreensTest, TheBackKeyOnTheBoardPausesInTheSettingsAndAgainGoesOnPlaying
   stepFrames(60);
   EXPECT_TRUE(openPanels().empty());
   EXPECT_LT(game.curTime, paused - 30) << "closed by the back key as by its close button: the clock runs again";
+}
+
+TEST_F(ScreensTest, TheBackKeyLeavesTheFailPageWhichHasNoCloseButton) {
+  takeTodaysPanels();
+  reachHome();
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/play"));
+  reachBoard();
+  G1_Pondro_Game& game = *board();
+  game.curTime = 2;
+  G1_Pondro_Global::isPause = false;
+  ASSERT_TRUE(stepUntil([&] { return openPanels() == std::vector<std::string>{"failPage"}; })) << "the time is out";
+  stepFrames(30);
+  pressEscape();
+  stepFrames(30);
+  EXPECT_EQ(openPanels(), std::vector<std::string>{"failPage"}) << "the player still has the page's choices";
 }
 
 TEST_F(ScreensTest, AHomeOpenedDirectlyBringsTheGameUpItself) {
