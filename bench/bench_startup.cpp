@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFirstFrame = "pondro: first frame drawn";
 constexpr const char* kHomeReady = "G1_Pondro_Home: on level";
+constexpr const char* kBoardDealt = "G1_Pondro_Game: level 1 dealt";
 constexpr auto kGiveUp = std::chrono::seconds(30);
 
 enum class Mode { Headless, Window };
@@ -161,7 +162,7 @@ void residentAfter(benchmark::State& state, const std::vector<std::string>& args
 void BM_MemoryOnTheHomeScreen(benchmark::State& state) { residentAfter(state, {}, kHomeReady); }
 BENCHMARK(BM_MemoryOnTheHomeScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MemoryOnTheBoard(benchmark::State& state) { residentAfter(state, {"--scene", "G1_Pondro_Game"}, kFirstFrame); }
+void BM_MemoryOnTheBoard(benchmark::State& state) { residentAfter(state, {"--scene", "G1_Pondro_Game"}, kBoardDealt); }
 BENCHMARK(BM_MemoryOnTheBoard)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

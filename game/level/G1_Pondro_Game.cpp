@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/G1_Pondro_LevelMgr.h"
 #include "game/board/G1_Pondro_Link.h"
+#include "game/level/G1_Pondro_BackKey.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_LinkItem.h"
 #include "game/level/G1_Pondro_Pool.h"
@@ -128,6 +129,7 @@ void G1_Pondro_Game::start() {
   updateLuckyBox();
   TesmerSDKTimer::Forever([this] { updateLuckyBox(); }, 1, 1, 0, node());
   MO_Tool::showBanner();
+  G1_Pondro_BackKey::listen(*this, "setting");  // the back key pauses, as the pause button does
 }
 
 void G1_Pondro_Game::loadPreList(std::function<void()> call) {

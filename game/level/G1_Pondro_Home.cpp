@@ -8,8 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "game/level/G1_Pondro_BackKey.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_Loading.h"
 #include "game/meta/G1_Pondro_DiaBase.h"
@@ -31,7 +31,14 @@ void G1_Pondro_Home::start() {
   TesmerSDKManager& sdk = *TesmerSDKManager::GetInstance();
   sdk.showAge(world.find("Canvas/age"));
   sdk.ShowIsbn(world.find("Canvas"));
-  world.service<eng::Input>().onUnfocusedKey.addListener([this](eng::Key key) { onKey(key); }, this);
+  G1_Pondro_BackKey::listen(*this, kQuitDialog, [](eng::Node* node) {
+    auto* dialog = node->getComponent<G1_Pondro_DiaBase>();
+    if (!dialog) {
+      eng::Log::warning(std::string("G1_Pondro_Home: the ") + kQuitDialog + " template has no dialog");
+      return;
+    }
+    dialog->sureFun = [] { eng::Platform::quit(); };
+  });
 }
 
 void G1_Pondro_Home::openDailyPanel() {
@@ -74,26 +81,4 @@ void G1_Pondro_Home::enterGame() {
       }
     });
   });
-}
-
-void G1_Pondro_Home::onKey(eng::Key key) {
-  // An open dialog takes the key for itself.
-  if (key != eng::Key::Escape || askingQuit_ || G1_Pondro_DiaBase::anyOpen()) return;
-  askToQuit();
-}
-
-void G1_Pondro_Home::askToQuit() {
-  askingQuit_ = true;
-  G1_Pondro_Global::showUiPrefab(
-      kQuitDialog, true,
-      [this](eng::Node* node) {
-        askingQuit_ = false;
-        auto* dialog = node->getComponent<G1_Pondro_DiaBase>();
-        if (!dialog) {
-          eng::Log::warning(std::string("G1_Pondro_Home: the ") + kQuitDialog + " template has no dialog");
-          return;
-        }
-        dialog->sureFun = [] { eng::Platform::quit(); };
-      },
-      nullptr, this);
 }

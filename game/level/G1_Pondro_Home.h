@@ -7,14 +7,13 @@
 
 namespace eng {
 class Text;
-enum class Key;
 }  // namespace eng
 
 // The home screen: the level the player is on, the play button, the prize wheel, the store and
 // the settings, the coin widget, and the SDK's age-rating icon and publication number. A moment
 // after it starts it opens one daily panel: the sign-in when the player can sign in today,
 // otherwise the prize wheel while today's free turn is there. The back key (Escape) asks
-// whether to quit the game, unless a dialog is open, which the key closes instead.
+// whether to quit the game, unless a panel is open, which the key closes instead.
 class G1_Pondro_Home : public eng::Component, public eng::CommandHandler {
  public:
   static constexpr const char* kGameScene = "G1_Pondro_Game";
@@ -37,9 +36,6 @@ class G1_Pondro_Home : public eng::Component, public eng::CommandHandler {
  private:
   void openDailyPanel();
   void enterGame();
-  void onKey(eng::Key key);
-  void askToQuit();
 
-  bool entering_ = false;    // the board is loading
-  bool askingQuit_ = false;  // the quit dialog is loading
+  bool entering_ = false;  // the board is loading
 };

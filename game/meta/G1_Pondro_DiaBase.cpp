@@ -236,10 +236,11 @@ void G1_Pondro_DiaBase::btnCall(const std::string& type) {
 }
 
 void G1_Pondro_DiaBase::onKey(eng::Key key) {
-  // Every open dialog hears the key; only the top-most closes, and not while it animates, so
-  // that one press closes one dialog.
+  // Every open dialog hears the key; only the top-most acts, and not while it animates, so that
+  // one press closes one dialog. The key does what the dialog's close button does: a dialog that
+  // has more to do on closing does it, and one without a close button stays.
   if (key != eng::Key::Escape || topMostDialog() != this || animating_ || closing_) return;
-  closeDia();
+  btnCall("close");
 }
 
 void G1_Pondro_DiaBase::callOpener(const std::function<void()>& call, const char* name) {

@@ -20,7 +20,8 @@ enum class Key;
 //   goes at once, the body rises 100 units and fades out, 0.3 s), after which the node is
 //   destroyed; a dialog without a body is destroyed 0.3 s after closeDia() all the same;
 // - its buttons locked while it animates (a CanvasGroup on the dialog's node, not interactable);
-// - close on the back key (Escape) for the top-most dialog that is open;
+// - the back key (Escape) sends "close" to the top-most dialog that is open, as its close
+//   button would;
 // - the opener's callbacks: sureFun (Sure(), once), readyCloseAct (when the close animation
 //   starts) and closeAct (when the node is destroyed); with setOpener(), none of them runs once
 //   the opener is destroyed;

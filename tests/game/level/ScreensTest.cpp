@@ -1,11 +1,11 @@
 // The loading and home screens from the resource tree, with the art the build makes: the game
-// brought up once, the home scene preloaded behind the bar, the home screen's buttons, its daily
-// panel and its back key. The panels the home opens, and the board, are stand-ins of this test.
+// brought up once, the home scene preloaded behind the bar, the home screen's buttons and the
+// real panels they open, its daily panel and its back key, and the way on to the board.
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "engine/assets/SceneTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
@@ -21,10 +22,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputHelpers.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
+#include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_Loading.h"
+#include "game/meta/G1_Pondro_Setting.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_AudioMgr.h"
@@ -42,6 +46,8 @@ using Loading = G1_Pondro_Loading;
 using Resolution = G1_Pondro_Loading::Resolution;
 
 constexpr int kEnoughFrames = 200;
+const std::set<std::string> kPanels = {"signPage", "turnTable", "storePage",    "setting",
+                                       "quitDia",  "failPage",  "awardGetPanel"};
 
 class ScreensTest : public ServicesTest {
  protected:
@@ -51,11 +57,7 @@ class ScreensTest : public ServicesTest {
     registerSdkFrameworkTypes();
     registerGameTypes();
     eng::Clock::set(1772366400000);  // 2026-03-01, midday in most zones
-    for (const char* panel : {"signPage", "turnTable", "storePage", "setting"}) {
-      tree.write(std::string("G1_Pondro/prefab/") + panel + ".json", R"({"name": "panel"})");
-    }
-    tree.write("G1_Pondro/scenes/G1_Pondro_Game.json",
-               R"({"name": "G1_Pondro_Game", "children": [{"name": "Canvas", "components": [{"$type": "Canvas"}]}]})");
+    eng::Random::seed(1);
     auto& resources = world.service<eng::Resources>();
     resources.setRoots({tree.path(), SOURCE_ASSETS, GENERATED_ASSETS});
     world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
@@ -83,15 +85,18 @@ class ScreensTest : public ServicesTest {
     ASSERT_TRUE(stepUntil([&] { return onScene("G1_Pondro_Home"); }));
     stepFrames(45);  // past the moment the daily panel opens
   }
+  // The home screen with its daily panel open and come to rest.
+  void reachHomeAndItsDailyPanel() {
+    reachHome();
+    stepFrames(30);
+  }
   // The panels opened over the canvas, by name, in order.
   std::vector<std::string> openPanels() {
     std::vector<std::string> names;
     eng::Node* canvas = world.find("Canvas");
     for (size_t i = 0; canvas && i < canvas->childCount(); ++i) {
       const std::string& name = canvas->child(i)->name();
-      if (name == "signPage" || name == "turnTable" || name == "storePage" || name == "setting" || name == "quitDia") {
-        names.push_back(name);
-      }
+      if (canvas->child(i)->activeInHierarchy() && kPanels.count(name)) names.push_back(name);
     }
     return names;
   }
@@ -102,6 +107,20 @@ class ScreensTest : public ServicesTest {
   void pressEscape() {
     world.service<eng::Input>().keyDown(eng::Key::Escape);
     stepFrames(1);
+  }
+  // Taps the node at `path` and lets its dialog's animations end.
+  void tapAndSettle(const std::string& path, int frames = 30) {
+    ASSERT_TRUE(eng::tapNode(world, path)) << path;
+    stepFrames(frames);
+  }
+  // From a tap on play to the board, once its tiles have popped in.
+  void reachBoard() {
+    ASSERT_TRUE(stepUntil([&] { return board() && board()->levelRun().serial == 1; })) << "dealt";
+    stepFrames(80);
+  }
+  G1_Pondro_Game* board() {
+    eng::Node* canvas = onScene("G1_Pondro_Game") ? world.find("Canvas") : nullptr;
+    return canvas ? canvas->getComponent<G1_Pondro_Game>() : nullptr;
   }
 
   TempDir tree;
@@ -219,12 +238,22 @@ TEST_F(ScreensTest, OnAFirstDayTheSignInOpensAMomentAfterArrivingAndNotTheWheel)
   EXPECT_EQ(openPanels(), std::vector<std::string>{"signPage"});
 }
 
-TEST_F(ScreensTest, OnceSignedInTodayTheWheelOpensAndOnceBothAreTakenNothingUntilTheNextDay) {
-  G1_Pondro_Global::getSignData(true);
-  reachHome();
-  EXPECT_EQ(openPanels(), std::vector<std::string>{"turnTable"});
+TEST_F(ScreensTest, OnceSignedInTheWheelOpensAndOnceItHasTurnedNothingUntilTheNextDay) {
+  reachHomeAndItsDailyPanel();
+  ASSERT_EQ(openPanels(), std::vector<std::string>{"signPage"});
+  tapAndSettle("Canvas/signPage/panel/btnGet");
+  tapAndSettle("Canvas/awardGetPanel/panel/btnGet");
+  EXPECT_TRUE(openPanels().empty()) << "collected, the sign-in closes with its reward";
+  EXPECT_FALSE(G1_Pondro_Global::checkCanSignToday());
 
-  takeTodaysPanels();
+  open("G1_Pondro_Home");
+  stepFrames(75);
+  ASSERT_EQ(openPanels(), std::vector<std::string>{"turnTable"}) << "signed in: today's free turn";
+  tapAndSettle("Canvas/turnTable/btns/btnFree", 6 * 60);  // the wheel turns 4.5 s, then pays
+  tapAndSettle("Canvas/awardGetPanel/panel/btnGet");
+  tapAndSettle("Canvas/turnTable/btns/close");
+  EXPECT_TRUE(openPanels().empty());
+
   open("G1_Pondro_Home");
   stepFrames(45);
   EXPECT_TRUE(openPanels().empty()) << "the same day";
@@ -235,46 +264,66 @@ TEST_F(ScreensTest, OnceSignedInTodayTheWheelOpensAndOnceBothAreTakenNothingUnti
   EXPECT_EQ(openPanels(), std::vector<std::string>{"signPage"}) << "the next day";
 }
 
-TEST_F(ScreensTest, TheHomeButtonsOpenTheirPanelsWithTheButtonSound) {
+TEST_F(ScreensTest, TheHomeButtonsOpenTheirPanelsWithTheButtonSoundAndTheBackKeyClosesEach) {
   takeTodaysPanels();
   reachHome();
-  struct Case {
-    const char* button;
-    const char* panel;
-  };
-  for (Case c :
-       {Case{"menu/turntable", "turnTable"}, Case{"menu/store", "storePage"}, Case{"menu/setting", "setting"}}) {
-    ASSERT_TRUE(eng::tapNode(world, std::string("Canvas/") + c.button)) << c.button;
-    stepFrames(2);
-    EXPECT_THAT(openPanels(), Contains(c.panel)) << c.button;
+  for (const auto& [button, panel] : std::vector<std::pair<std::string, std::string>>{
+           {"menu/turntable", "turnTable"}, {"menu/store", "storePage"}, {"menu/setting", "setting"}}) {
+    MO_Tool::audioMgr().StopAllAudio(TesmerSDK_AudioType::Sound);
+    tapAndSettle("Canvas/" + button, 1);
+    EXPECT_THAT(MO_Tool::audioMgr().audioList, Contains(testing::Field(&TesmerSDK_AudioMgr::LiveAudio::name, "btn")))
+        << button;
+    stepFrames(30);
+    EXPECT_EQ(openPanels(), std::vector<std::string>{panel}) << button;
+    pressEscape();
+    stepFrames(30);
+    EXPECT_TRUE(openPanels().empty()) << panel << " closed by the back key, and no question to quit";
   }
   EXPECT_TRUE(log.contains("===btnCall:turntable"));
+  EXPECT_TRUE(log.contains("===btnCall:store"));
   EXPECT_TRUE(log.contains("===btnCall:setting"));
-  EXPECT_THAT(TesmerSDK_AudioMgr::GetInstance()->audioList,
-              Contains(testing::Field(&TesmerSDK_AudioMgr::LiveAudio::name, "btn")));
 }
 
-TEST_F(ScreensTest, PlayLoadsTheBoardOnceHoweverOftenItIsTapped) {
+TEST_F(ScreensTest, TheHomeSettingsAreTheShortVariantWithoutTheBoardsButtons) {
+  takeTodaysPanels();
+  reachHome();
+  G1_Pondro_Global::isPause = false;
+  tapAndSettle("Canvas/menu/setting");
+  auto* setting = world.find("Canvas/setting")->getComponent<G1_Pondro_Setting>();
+  ASSERT_NE(setting, nullptr);
+  EXPECT_FALSE(setting->onBoard());
+  EXPECT_FLOAT_EQ(eng::RectTransform(*setting->panel).size().y, G1_Pondro_Setting::kHomeBodyHeight);
+  ASSERT_FALSE(setting->btns.empty());
+  for (const auto& button : setting->btns) EXPECT_FALSE(button->activeSelf()) << button->name() << " is the board's";
+  EXPECT_FALSE(G1_Pondro_Global::isPause) << "nothing to pause on the home screen";
+}
+
+TEST_F(ScreensTest, PlayLoadsTheBoardOnceHoweverOftenItIsTappedAndItsClockStandsUntilTheFirstTap) {
   takeTodaysPanels();
   reachHome();
   ASSERT_TRUE(eng::tapNode(world, "Canvas/play"));
   eng::tapNode(world, "Canvas/play");
-  ASSERT_TRUE(stepUntil([&] { return onScene("G1_Pondro_Game"); }));
-  stepFrames(3);
-  EXPECT_TRUE(onScene("G1_Pondro_Game"));
-  EXPECT_TRUE(log.contains("跳转场景完成"));
+  reachBoard();
   size_t switches = 0;
   for (const auto& line : log.lines()) switches += line.text == "跳转场景完成";
   EXPECT_EQ(switches, 1u);
+
+  G1_Pondro_Game& game = *board();
+  stepFrames(120);
+  EXPECT_EQ(game.curTime, game.totalTime) << "two seconds on the board, not a tick off the clock";
+  eng::Node* tile = game.getNdByIndex(1, 1);
+  ASSERT_NE(tile, nullptr);
+  eng::tap(world, eng::RectTransform(*tile).worldPosition().xy());
+  stepFrames(60);
+  EXPECT_LT(game.curTime, game.totalTime - 50) << "the first tap starts it";
 }
 
-TEST_F(ScreensTest, WithoutABoardScenePlayStaysHomeAndCanBeTappedAgain) {
-  std::filesystem::remove(tree.path() / "G1_Pondro/scenes/G1_Pondro_Game.json");
+TEST_F(ScreensTest, ABoardThatCannotBeLoadedKeepsTheHomeAndPlayCanBeTappedAgain) {
+  tree.write(
+      "G1_Pondro/scenes/G1_Pondro_Game.json",
+      R"({"name": "G1_Pondro_Game", "children": [{"name": "Canvas", "components": [{"$type": "NoSuchType"}]}]})");
   takeTodaysPanels();
   reachHome();
-  if (world.scenes().check("G1_Pondro_Game").status == eng::SceneOutcome::Status::Made) {
-    GTEST_SKIP() << "the resource tree has a board scene";
-  }
   for (int tap = 0; tap < 2; ++tap) {
     ASSERT_TRUE(eng::tapNode(world, "Canvas/play"));
     stepFrames(3);
@@ -308,6 +357,46 @@ TEST_F(ScreensTest, TheBackKeyAsksBeforeQuittingAndAnOpenDialogTakesItFirst) {
   stepFrames(30);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/quitDia/panel/sure"));
   EXPECT_TRUE(eng::Platform::quitRequested());
+}
+
+TEST_F(ScreensTest, TheBackKeyOnTheBoardPausesInTheSettingsAndAgainGoesOnPlaying) {
+  takeTodaysPanels();
+  reachHome();
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/play"));
+  reachBoard();
+  G1_Pondro_Game& game = *board();
+  eng::tap(world, eng::RectTransform(*game.getNdByIndex(1, 1)).worldPosition().xy());
+  stepFrames(10);
+  ASSERT_FALSE(G1_Pondro_Global::isPause) << "the clock runs";
+
+  pressEscape();
+  pressEscape();  // while the settings load
+  stepFrames(30);
+  ASSERT_EQ(openPanels(), std::vector<std::string>{"setting"});
+  EXPECT_TRUE(world.find("Canvas/setting")->getComponent<G1_Pondro_Setting>()->onBoard());
+  const int32_t paused = game.curTime;
+  stepFrames(60);
+  EXPECT_EQ(game.curTime, paused) << "the clock stands while the settings are open";
+
+  pressEscape();
+  stepFrames(60);
+  EXPECT_TRUE(openPanels().empty());
+  EXPECT_LT(game.curTime, paused - 30) << "closed by the back key as by its close button: the clock runs again";
+}
+
+TEST_F(ScreensTest, TheBackKeyLeavesTheFailPageWhichHasNoCloseButton) {
+  takeTodaysPanels();
+  reachHome();
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/play"));
+  reachBoard();
+  G1_Pondro_Game& game = *board();
+  game.curTime = 2;
+  G1_Pondro_Global::isPause = false;
+  ASSERT_TRUE(stepUntil([&] { return openPanels() == std::vector<std::string>{"failPage"}; })) << "the time is out";
+  stepFrames(30);
+  pressEscape();
+  stepFrames(30);
+  EXPECT_EQ(openPanels(), std::vector<std::string>{"failPage"}) << "the player still has the page's choices";
 }
 
 TEST_F(ScreensTest, AHomeOpenedDirectlyBringsTheGameUpItself) {
