@@ -86,10 +86,29 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
 
 bool shouldStop(eng::World& world) { return stopSignal != 0 || world.service<eng::Renderer>().quitRequested(); }
 
+using Clock = std::chrono::steady_clock;
+
+// Waits for the world's next frame after the one at `last`: never sooner than a frame time
+// later, then until the world needs a frame (see World::nextFrameIn) or the window has an event
+// for it. The wait is cut into pieces short enough to notice a stop in time, since a signal
+// does not end it.
+void waitForNextFrame(eng::World& world, Clock::time_point last) {
+  constexpr double kStopCheck = 0.25;
+  std::this_thread::sleep_until(last +
+                                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime)));
+  auto& renderer = world.service<eng::Renderer>();
+  const double idle = world.nextFrameIn();
+  while (!shouldStop(world)) {
+    double waited = std::chrono::duration<double>(Clock::now() - last).count();
+    double left = idle - waited;
+    if (left <= 0 || renderer.waitForEvent(std::min(left, kStopCheck))) return;
+  }
+}
+
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
-// are reproducible; otherwise the world runs at 60 frames a second of real time until the
-// window closes, the process is asked to stop or `frames` have run. A stop is looked at after
-// each frame, so that even an early one leaves a frame to write.
+// are reproducible; otherwise the world runs in real time, at most 60 frames a second and only
+// as many as it needs, until the window closes, the process is asked to stop or `frames` have
+// run. A stop is looked at after each frame, so that even an early one leaves a frame to write.
 void runFrames(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: playing");
   if (options.headless && options.frames) {
@@ -99,12 +118,11 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
     }
     return;
   }
-  using clock = std::chrono::steady_clock;
-  auto frameDuration = std::chrono::duration_cast<clock::duration>(std::chrono::duration<float>(kFrameTime));
-  auto last = clock::now();
+  auto last = Clock::now();
   for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    std::this_thread::sleep_until(last + frameDuration);
-    auto now = clock::now();
+    if (frame > 0) waitForNextFrame(world, last);
+    if (frame > 0 && shouldStop(world)) break;
+    auto now = Clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
     last = now;
     if (shouldStop(world)) break;

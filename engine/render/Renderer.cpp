@@ -4,17 +4,20 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include "engine/assets/Font.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Utf8.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -108,6 +111,7 @@ class Renderer::Backend {
     while (SDL_PollEvent(&event)) handle(event, input);
   }
   bool quitRequested() const { return quitRequested_; }
+  uint64_t framesDrawn() const { return frameNumber_; }
 
   RenderTarget target() const { return options_.target; }
   uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
@@ -123,8 +127,16 @@ class Renderer::Backend {
     return copy;
   }
 
+  // Draws a frame when the picture can have changed since the last one: something bumped the
+  // redraw count, or the window lost its contents. The last picture stays on screen (and in
+  // the offscreen surface) otherwise.
   void render() {
     LayoutPass::current().settleFrame();
+    const uint64_t changes = Redraw::count();
+    if (drawn_ && changes == drawnChanges_ && !windowDamaged_) return;
+    drawn_ = true;
+    drawnChanges_ = changes;
+    windowDamaged_ = false;
     ++frameNumber_;
     SDL_Color background = toSdl({options_.backgroundGray, options_.backgroundGray, options_.backgroundGray, 1});
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
@@ -192,6 +204,12 @@ class Renderer::Backend {
     switch (event.type) {
       case SDL_QUIT:
         quitRequested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        // Uncovered, resized or shown again: what the window showed may be gone.
+        windowDamaged_ = windowDamaged_ || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                         event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -291,6 +309,7 @@ class Renderer::Backend {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
+    Redraw::request();
     if (surface_ && (surface_->w != width || surface_->h != height)) {
       if (!makeSurface(width, height))
         Log::error(std::string("cannot resize the offscreen surface: ") + SDL_GetError());
@@ -413,8 +432,7 @@ class Renderer::Backend {
   // A focused input field shows its caret over its text, blinking once a second.
   void drawCaret(const InputField& field) {
     const Text* text = field.textComponent();
-    if (!field.isFocused() || !field.isActiveAndEnabled() || !text || !text->isActiveAndEnabled()) return;
-    if (std::fmod(World::current().time().unscaledTime, 1.0) >= 0.5) return;
+    if (!field.caretShown() || !text || !text->isActiveAndEnabled()) return;
     std::shared_ptr<Font> font = text->font() ? text->font() : Font::ui();
     std::optional<TextLine> line = text->firstLine();
     if (!font || !line) return;
@@ -512,7 +530,10 @@ class Renderer::Backend {
   std::vector<int> indices_;
   std::map<const Sprite*, SpriteTexture> sprites_;
   std::map<TextKey, TextTexture> texts_;
-  uint64_t frameNumber_ = 0;
+  uint64_t frameNumber_ = 0;  // frames drawn
+  bool drawn_ = false;
+  uint64_t drawnChanges_ = 0;  // the redraw count the last frame was drawn at
+  bool windowDamaged_ = false;
   Frame frame_;
   bool quitRequested_ = false;
 };
@@ -546,6 +567,16 @@ uint32_t Renderer::windowId() const { return backend_ ? backend_->windowId() : 0
 Frame Renderer::lastFrame() const { return backend_ ? backend_->frame() : Frame{}; }
 
 bool Renderer::quitRequested() const { return backend_ && backend_->quitRequested(); }
+
+uint64_t Renderer::framesDrawn() const { return backend_ ? backend_->framesDrawn() : 0; }
+
+bool Renderer::waitForEvent(double seconds) {
+  if (backend_ && backend_->windowId() != 0) {
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000))) == 1;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return false;
+}
 
 void Renderer::processInput() {
   if (backend_) backend_->pumpEvents();

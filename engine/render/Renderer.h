@@ -64,6 +64,13 @@ class Renderer : public Service {
   Frame lastFrame() const;
   // The window was closed (or the process was asked to quit).
   bool quitRequested() const;
+  // How many frames have been drawn. A frame is drawn only when the picture can have changed
+  // (see Redraw) or the window lost what it showed; otherwise the last one stays.
+  uint64_t framesDrawn() const;
+
+  // Waits up to `seconds` for the window's next event (input, an expose, a close); true when
+  // one has come. Without a window it sleeps that long.
+  bool waitForEvent(double seconds);
 
   void processInput() override;
   void render() override;

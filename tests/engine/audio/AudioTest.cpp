@@ -102,6 +102,16 @@ TEST_F(AudioTest, LoopsSeeksAndTimeScale) {
   EXPECT_FALSE(source.isPlaying()) << "a disabled source stops";
 }
 
+TEST_F(AudioTest, APlayingClipWakesTheWorldAtItsEnd) {
+  auto& source = sourceWith("Game/audio/half");
+  source.play();
+  stepFrames(2, 0.1f);
+  EXPECT_NEAR(world.nextFrameIn(), 0.3, 1e-3);
+  source.pause();
+  stepFrames(2, 0.1f);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "paused";
+}
+
 TEST_F(AudioTest, BadSoundFilesAreRejected) {
   EXPECT_EQ(world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/broken"), nullptr);
   EXPECT_TRUE(log.contains("sound Game/audio/broken: not a WAV file", eng::LogLevel::Error));
