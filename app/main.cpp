@@ -81,6 +81,9 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
     render.fitToDisplay = true;
   }
   render.keepFrames = !options.screenshotFile.empty();
+  render.renderer = options.renderer == "software"      ? eng::RendererKind::Software
+                    : options.renderer == "accelerated" ? eng::RendererKind::Accelerated
+                                                        : eng::RendererKind::Auto;
   return render;
 }
 

@@ -92,7 +92,13 @@ TEST_F(RedrawTest, EveryChangeThatShowsIsDrawnAndSettingAValueAgainIsNot) {
       {"image colour", [&] { image->setColor(Color::hex(0x336699ff)); }, true},
       {"the same colour again", [&] { image->setColor(Color::hex(0x336699ff)); }, false},
       {"image sprite", [&] { image->setSprite(sprite); }, true},
-      {"fill amount", [&] { image->setFillAmount(0.5f); }, true},
+      {"filled, but all of it", [&] { image->setType(eng::ImageType::Filled); }, false},
+      {"filled to a half",
+       [&] {
+         image->setFillMethod(eng::FillMethod::Horizontal);
+         image->setFillAmount(0.5f);
+       },
+       true},
       {"node moved",
        [&] {
          box->setAnchoredPosition({10, 20});
@@ -140,6 +146,47 @@ TEST_F(RedrawTest, EveryChangeThatShowsIsDrawnAndSettingAValueAgainIsNot) {
     EXPECT_FALSE(drawn()) << c.change << ": the next frame changes nothing";
   }
   EXPECT_EQ(renderer().lastFrame().width, 400) << "the resized picture was drawn";
+}
+
+TEST_F(RedrawTest, AFrameRedrawnInPartsShowsWhatAWholeRedrawShows) {
+  // A picture with stripes, turned and filled radially, over a row of others and under a label.
+  std::vector<uint8_t> stripes;
+  for (int i = 0; i < 16 * 16; ++i) stripes.insert(stripes.end(), {uint8_t(i * 7), uint8_t(i % 16 * 16), 90, 255});
+  auto sprite = std::make_shared<eng::Sprite>("test/stripes", 16, 16, stripes);
+  std::vector<Node*> row;
+  for (int i = 0; i < 6; ++i) {
+    Node* tile = world.createNode("tile", canvas);
+    tile->rect().sizeDelta = {50, 56};
+    tile->setAnchoredPosition({-150.0f + 55 * i, -150});
+    tile->addComponent<eng::Image>().setSprite(sprite);
+    row.push_back(tile);
+  }
+  image->setSprite(sprite);
+  label->setAsLastSibling();
+  world.step(kFrame);
+  auto changes = std::vector<std::function<void()>>{
+      [&] {
+        box->setLocalEulerAngles({0, 0, 20});
+      },
+      [&] {
+        image->setType(eng::ImageType::Filled);
+        image->setFillAmount(0.6f);
+      },
+      [&] {
+        row[2]->setAnchoredPosition({-40, -130});
+      },
+      [&] { text->setText("score 99"); },
+      [&] { row[4]->setActive(false); },
+      [&] { row[0]->getComponent<eng::Image>()->setColor(Color::hex(0xffffff80)); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    ASSERT_TRUE(drawn()) << i;
+    eng::Frame parts = renderer().lastFrame();
+    renderer().redrawAll();
+    world.step(kFrame);
+    EXPECT_EQ(parts.rgba, renderer().lastFrame().rgba) << "after change " << i;
+  }
 }
 
 TEST_F(RedrawTest, AWindowThatLostWhatItShowedIsDrawnAgain) {
