@@ -2,6 +2,7 @@
 // - the board (bench/assets' still board scene: 96 tile pictures, a link line, 20 stars, the
 //   clock bar, labels and prop buttons), drawn whole; a frame in which nothing changed (the whole
 //   world step); a frame in which only the clock bar moves, as while the level clock runs;
+// - a tile picture resampled to the size it is drawn at;
 // - a scene of 300 nodes (100 tile pictures, 200 labels and boxes) drawn whole;
 // - the same scene in a window, with the renderer the machine gets (run under a desktop or Xvfb).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Resample.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -120,6 +122,16 @@ void BM_BoardFrameClockBarMoves(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoardFrameClockBarMoves)->Unit(benchmark::kMicrosecond);
+
+// A tile picture of 128 × 128 made into the texture of a tile drawn at 78 × 84, as the first
+// frame of the board does for every picture.
+void BM_TilePictureToTexture(benchmark::State& state) {
+  auto sprite = tileSprite();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(eng::resampleToArgb(sprite->pixels().data(), 128, 128, 78, 84, true));
+  }
+}
+BENCHMARK(BM_TilePictureToTexture)->Unit(benchmark::kMicrosecond);
 
 void renderWhole(benchmark::State& state, eng::RenderTarget target) {
   eng::World world;
