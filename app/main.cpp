@@ -1,5 +1,6 @@
 // The desktop player: parses the flags, builds the world and runs its frames in a window or
 // headless.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -132,19 +133,23 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   }
 }
 
-// The first scene is checked before the window opens: an unknown name is a bad argument (2),
-// a broken scene a failed run (1). None when it can be loaded.
-std::optional<int> refuseFirstScene(eng::SceneManager& scenes, const std::string& name) {
+// An unknown first scene is a bad argument (2), refused before anything starts.
+bool knownScene(const eng::SceneManager& scenes, const std::string& name) {
+  std::vector<std::string> names = scenes.sceneNames();
+  if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  std::string known;
+  for (const auto& scene : names) known += (known.empty() ? "" : ", ") + scene;
+  std::cerr << "pondro: no scene '" << name << "'; scenes: " << known << '\n';
+  return false;
+}
+
+// A first scene that cannot be made ends the run (1). It is made once the window shows, so that
+// its pictures load while the window is already there; what it loads stays for the scene.
+bool sceneLoads(eng::SceneManager& scenes, const std::string& name) {
   auto outcome = scenes.check(name);
-  if (outcome.status == eng::SceneOutcome::Status::Made) return std::nullopt;
-  if (outcome.status == eng::SceneOutcome::Status::NotFound) {
-    std::string known;
-    for (const auto& scene : scenes.sceneNames()) known += (known.empty() ? "" : ", ") + scene;
-    std::cerr << "pondro: no scene '" << name << "'; scenes: " << known << '\n';
-    return 2;
-  }
+  if (outcome.status == eng::SceneOutcome::Status::Made) return true;
   std::cerr << "pondro: scene '" << name << "' could not be loaded: " << outcome.reason << '\n';
-  return 1;
+  return false;
 }
 
 // The language of the texts: the player's choice, else the system's. It is chosen before the
@@ -182,14 +187,16 @@ int play(const PlayerOptions& options) {
   resources.setRoots(assetRoots());
   world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
   const std::string firstScene = options.sceneName.empty() ? kFirstScene : options.sceneName;
-  if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;
+  if (!knownScene(world.scenes(), firstScene)) return 2;
   if (!displayFor(options)) return 1;
+  // The window first, so that it shows while the rest starts.
+  if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
   connectToServer(world, options);
   if (options.host == "dev")
     devhost::install(world, devhost::DevHostSettings::load(devhost::DevHostSettings::defaultFile()));
-  if (!world.service<eng::Renderer>().open(renderOptions(options))) return 1;
+  if (!sceneLoads(world.scenes(), firstScene)) return 1;
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);
 

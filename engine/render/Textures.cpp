@@ -91,7 +91,11 @@ TextureRef Textures::sprite(const std::shared_ptr<Sprite>& sprite, int width, in
   // A new picture, or another one at the address of one that has gone.
   release(entry);
   entry.sprite = sprite;
-  make(entry, sprite->pixels().data(), sprite->width(), sprite->height(), width, height);
+  const std::vector<uint8_t>& pixels = sprite->pixels();
+  if (pixels.size() != static_cast<size_t>(sprite->width()) * static_cast<size_t>(sprite->height()) * 4) {
+    return use(entry);  // a picture whose pixels could not be decoded shows nothing
+  }
+  make(entry, pixels.data(), sprite->width(), sprite->height(), width, height);
   return use(entry);
 }
 

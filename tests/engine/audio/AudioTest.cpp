@@ -120,4 +120,22 @@ TEST_F(AudioTest, BadSoundFilesAreRejected) {
   EXPECT_FALSE(source.isPlaying());
 }
 
+TEST_F(AudioTest, AClipDecodedBehindTheLoadHasTheSamplesOfOneDecodedAtOnce) {
+  std::string wav = toneWav(0.5f);
+  auto loaded = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/half");
+  auto direct = eng::AudioClip::decode("direct", std::vector<uint8_t>(wav.begin(), wav.end()));
+  ASSERT_TRUE(loaded && direct);
+  EXPECT_EQ(loaded->samples(), direct->samples());
+  EXPECT_TRUE(loaded->ready());
+
+  // A WAV header with a format nobody can read: the clip loads, and stays silent once found out.
+  std::string strange = wav;
+  strange[20] = 9;  // the format tag
+  dir.write("Game/audio/strange.wav", strange);
+  auto silent = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/strange");
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(silent->frames(), 0u);
+  EXPECT_TRUE(log.contains("sound Game/audio/strange: not a WAV file", eng::LogLevel::Error));
+}
+
 }  // namespace
