@@ -56,9 +56,10 @@ constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_XRGB8888;
 }  // namespace
 
 // Draws in one of two ways. In software (offscreen, or a window without a graphics processor)
-// the picture is a surface in memory, and a frame redraws only the boxes in which its draw list
-// differs from the last frame's and shows only those in the window. Accelerated, every frame
-// that changes is drawn whole by the window's GL renderer.
+// the picture is a surface in memory, the window's own frame buffer when the window has the
+// picture's size; a frame redraws only the boxes in which its draw list differs from the last
+// frame's, and shows only those. Accelerated, every frame that changes is drawn whole by the
+// window's GL renderer.
 class Renderer::Backend {
  public:
   ~Backend() {
@@ -73,8 +74,9 @@ class Renderer::Backend {
   bool open(const RenderOptions& options) {
     options_ = options;
     if (options.target == RenderTarget::Window && !openWindow()) return false;
-    if (!accelerated_ && !makeSurface(options.width, options.height)) return fail("cannot make the picture's surface");
+    if (!accelerated_) textures_ = std::make_unique<Textures>(nullptr);
     setPictureSize(options.width, options.height);
+    if (!window_ && !surface_) return false;
     screenListener_ = Screen::addListener([this] { setPictureSize(Screen::width(), Screen::height()); });
     return true;
   }
@@ -126,12 +128,18 @@ class Renderer::Backend {
     ++framesDrawn_;
     if (accelerated_) {
       last_.paint(renderer_, whole, background());  // the graphics processor draws it whole
-    } else {
-      SoftwarePainter painter(
-          {static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4});
-      for (const SDL_Rect& area : damage) painter.paint(last_.commands(), area, background());
+      keepFrame();
+      SDL_RenderPresent(renderer_);
+      return;
     }
-    present(damage, showAll);
+    SDL_Surface* into = picture();
+    if (!into) return;
+    bool fresh = into != painted_;  // a new surface holds nothing of the last frame
+    painted_ = into;
+    if (fresh) damage = {whole};
+    SoftwarePainter painter({static_cast<uint32_t*>(into->pixels), into->w, into->h, into->pitch / 4});
+    for (const SDL_Rect& area : damage) painter.paint(last_.commands(), area, background());
+    present(damage, showAll || fresh);
   }
 
  private:
@@ -163,25 +171,39 @@ class Renderer::Backend {
     return {x, static_cast<float>(height_) - yFromTop};
   }
 
-  // Shows what was drawn: in a window of the picture's size the damaged boxes alone, otherwise
-  // the whole picture letter-boxed into it.
-  void present(const std::vector<SDL_Rect>& damage, bool showAll) {
-    if (!window_) return;
-    if (accelerated_) {
-      keepFrame();
-      SDL_RenderPresent(renderer_);
-      return;
-    }
+  // The surface a software frame is painted into: the window's frame buffer when it has the
+  // picture's size and the painter's pixel format, otherwise a surface of the picture's size in
+  // memory (for an offscreen picture, or one letter-boxed into the window). Null, logged, when
+  // there is none.
+  SDL_Surface* picture() {
+    if (!window_) return surface_;
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) {
-      Log::error(std::string("cannot show the picture in the window: ") + SDL_GetError());
-      return;
+      if (!toldNoFrameBuffer_) Log::error(std::string("cannot draw into the window: ") + SDL_GetError());
+      toldNoFrameBuffer_ = true;
+      return nullptr;
     }
-    if (screen->w == surface_->w && screen->h == surface_->h) {
-      for (SDL_Rect area : damage) SDL_BlitSurface(surface_, &area, screen, &area);
+    if (screen->w == width_ && screen->h == height_ && screen->format->format == kSurfaceFormat) {
+      if (surface_) SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+      return screen;
+    }
+    if (!surface_ && !makeSurface(width_, height_)) {
+      Log::error(std::string("cannot make the picture's surface: ") + SDL_GetError());
+    }
+    return surface_;
+  }
+
+  // Shows what was painted: the damaged boxes of the window's own frame buffer, or the whole
+  // picture letter-boxed into the window.
+  void present(const std::vector<SDL_Rect>& damage, bool showAll) {
+    if (!window_) return;
+    if (!surface_) {
       SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
       return;
     }
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
     // A scaled picture is shown whole, since its boxes do not fall on the window's pixels; the
     // bars around it are drawn once the window has lost what it showed.
     if (showAll) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -349,13 +371,12 @@ class Renderer::Backend {
             std::max(1, static_cast<int>(std::lround(picture.y * scale)))};
   }
 
-  // The software picture, and textures in memory for its painter.
+  // A software picture in memory.
   bool makeSurface(int width, int height) {
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kSurfaceFormat);
     if (!surface_) return false;
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);  // shown as it is
-    if (!textures_) textures_ = std::make_unique<Textures>(nullptr);
     redrawAll_ = true;
     return true;
   }
@@ -365,11 +386,13 @@ class Renderer::Backend {
     width_ = width;
     height_ = height;
     redrawAll_ = true;
-    if (surface_ && (surface_->w != width || surface_->h != height)) {
-      if (!makeSurface(width, height))
-        Log::error(std::string("cannot resize the picture's surface: ") + SDL_GetError());
-    } else if (accelerated_) {
+    if (accelerated_) {
       SDL_RenderSetLogicalSize(renderer_, width, height);  // letter-boxed into the window
+    } else if (!window_) {
+      if (!makeSurface(width, height)) Log::error(std::string("cannot make the picture's surface: ") + SDL_GetError());
+    } else if (surface_) {
+      SDL_FreeSurface(surface_);  // made again at the new size when the window needs it
+      surface_ = nullptr;
     }
     Screen::setSize(width, height);
   }
@@ -384,7 +407,9 @@ class Renderer::Backend {
 
   RenderOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the software picture
+  SDL_Surface* surface_ = nullptr;  // the software picture in memory, when it is not the window's
+  SDL_Surface* painted_ = nullptr;  // the surface the last software frame went into
+  bool toldNoFrameBuffer_ = false;
   SDL_Renderer* renderer_ = nullptr;
   bool accelerated_ = false;
   std::unique_ptr<Textures> textures_;
