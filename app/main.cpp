@@ -93,15 +93,15 @@ bool shouldStop(eng::World& world) { return stopSignal != 0 || world.service<eng
 using Clock = std::chrono::steady_clock;
 
 // Waits for the world's next frame after the one at `last`: never sooner than a frame time
-// later, then until the world needs a frame (see World::nextFrameIn) or the window has an event
-// for it. The wait is cut into pieces short enough to notice a stop in time, since a signal
-// does not end it.
-void waitForNextFrame(eng::World& world, Clock::time_point last) {
+// later, then, unless every frame counts, until the world needs a frame (see
+// World::nextFrameIn) or the window has an event for it. The wait is cut into pieces short
+// enough to notice a stop in time, since a signal does not end it.
+void waitForNextFrame(eng::World& world, Clock::time_point last, bool everyFrame) {
   constexpr double kStopCheck = 0.25;
   std::this_thread::sleep_until(last +
                                 std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime)));
   auto& renderer = world.service<eng::Renderer>();
-  const double idle = world.nextFrameIn();
+  const double idle = everyFrame ? 0 : world.nextFrameIn();
   while (!shouldStop(world)) {
     double waited = std::chrono::duration<double>(Clock::now() - last).count();
     double left = idle - waited;
@@ -110,9 +110,10 @@ void waitForNextFrame(eng::World& world, Clock::time_point last) {
 }
 
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
-// are reproducible; otherwise the world runs in real time, at most 60 frames a second and only
-// as many as it needs, until the window closes, the process is asked to stop or `frames` have
-// run. A stop is looked at after each frame, so that even an early one leaves a frame to write.
+// are reproducible; otherwise the world runs in real time, at most 60 frames a second, until
+// the window closes, the process is asked to stop or `frames` have run. Counted frames come at
+// the frame rate; otherwise only as many as the world needs. A stop is looked at after each
+// frame, so that even an early one leaves a frame to write.
 void runFrames(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: playing");
   if (options.headless && options.frames) {
@@ -124,7 +125,7 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   }
   auto last = Clock::now();
   for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    if (frame > 0) waitForNextFrame(world, last);
+    if (frame > 0) waitForNextFrame(world, last, options.frames.has_value());
     if (frame > 0 && shouldStop(world)) break;
     auto now = Clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
