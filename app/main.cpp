@@ -27,6 +27,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
+#include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "tools/devhost/DevHost.h"
 
 namespace {
@@ -172,11 +173,15 @@ bool displayFor(const PlayerOptions& options) {
   return false;
 }
 
-// With --server the world's HTTP client gets its libcurl transport, and the services their
-// base address (options.serverUrl); without it the client has no transport and every request
-// fails before it leaves the player.
+// With --server the world's HTTP client gets its libcurl transport, and the SDK its service
+// address and content host, both at options.serverUrl (the reference server serves the two);
+// without it the client has no transport and every request fails before it leaves the player.
 void connectToServer(eng::World& world, const PlayerOptions& options) {
   if (options.serverUrl.empty()) return;
+  if (!TesmerSDK_ConfigData::SetServiceUrl(options.serverUrl) ||
+      !TesmerSDK_ConfigData::SetContentUrl(options.serverUrl)) {
+    return;  // the settings said why; the player goes on offline
+  }
   world.service<eng::Http>().setTransport(std::make_unique<eng::CurlTransport>());
   eng::Log::debug("pondro: services at " + options.serverUrl);
 }

@@ -67,6 +67,11 @@ std::optional<Vec2> Input::touchPosition(int index) const {
 
 Component* Input::focus() const { return focus_.get(); }
 
+bool Input::hasLiveFocus() const {
+  Component* focused = focus_.get();
+  return focused && focused->isActiveAndEnabled();
+}
+
 void Input::setFocus(Component* target) {
   if (target && !dynamic_cast<KeyboardHandler*>(target)) target = nullptr;
   Weak<Component> previous = focus_;
@@ -102,7 +107,11 @@ void Input::processInput() {
         deliver<KeyboardHandler>(focus_, [&](KeyboardHandler& handler) { handler.onTextInput(event.text); });
         break;
       case Queued::Kind::Key:
-        deliver<KeyboardHandler>(focus_, [&](KeyboardHandler& handler) { handler.onKey(event.key); });
+        if (hasLiveFocus()) {
+          deliver<KeyboardHandler>(focus_, [&](KeyboardHandler& handler) { handler.onKey(event.key); });
+        } else {
+          onUnfocusedKey.invoke(event.key);
+        }
         break;
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiEvent.h"
 
 namespace eng {
 
@@ -24,10 +25,15 @@ class Component;
 //         (a click handler other than the dragging one then loses the click);
 //   up    the press handler hears of the release; the click handler clicks when the release is
 //         over the same handler; a drag ends.
+// Typed text and keys go to the component with keyboard focus; a key that finds none (Escape,
+// the back key of a phone, with no field being edited) goes to the onUnfocusedKey listeners.
 // An exception thrown by a handler is logged and does not stop the dispatch.
 class Input : public Service {
  public:
   static constexpr float kDragThreshold = 10;
+
+  // Keys pressed while no component has the keyboard focus.
+  UiEvent<Key> onUnfocusedKey{"Input.onUnfocusedKey"};
 
   // --- events
   void pointerDown(int pointerId, Vec2 screenPosition);
@@ -76,6 +82,8 @@ class Input : public Service {
   void move(Pointer& pointer, Vec2 position);
   void release(int pointerId, Vec2 position);
   Pointer* find(int pointerId);
+  // A focused component that can still take keys.
+  bool hasLiveFocus() const;
   static PointerEvent eventOf(const Pointer& pointer, Vec2 delta = {});
 
   std::vector<Queued> queue_;

@@ -16,9 +16,10 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "game/level/TemplateLoad.h"
+#include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
-#include "sdk/framework/TesmerSDK_TimeTool.h"
+#include "sdk/services/TesmerSDKManager.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr int kEnvelopeVersion = 5;
 constexpr int32_t kPropsAtFirst = 100;
 constexpr const char* kNextProp = "next";  // an inventory entry that starts at 0
 constexpr size_t kDaysOfAWeek = 7;
+constexpr const char* kLevelMode = "level";  // the mode of the level analytics
 constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
 constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
 
@@ -351,7 +353,7 @@ int32_t G1_Pondro_Global::getLuckyBox(int32_t reduct, bool reset) {
 
 std::vector<std::string> G1_Pondro_Global::getSignData(bool add) {
   std::vector<std::string> days = storedSignDays();
-  const std::string today = todayDate();
+  const std::string today = MO_Tool::getTodayDate();
   if (days.size() >= kDaysOfAWeek && days.back() != today) {
     days.clear();
     storeSignDays(days);
@@ -370,13 +372,13 @@ std::vector<std::string> G1_Pondro_Global::getSignData(bool add) {
 
 bool G1_Pondro_Global::checkCanSignToday() {
   std::vector<std::string> days = getSignData(false);
-  return days.empty() || days.back() != todayDate();
+  return days.empty() || days.back() != MO_Tool::getTodayDate();
 }
 
 bool G1_Pondro_Global::isFreeTurnTable() {
   std::string day = storedText(TURNTABLE_FREE_DAY_KEY).value_or("");
   if (!day.empty() && !isDateText(day)) reportCorrupt(TURNTABLE_FREE_DAY_KEY, day, "is not a date \"yyyy-MM-dd\"");
-  return day != todayDate();
+  return day != MO_Tool::getTodayDate();
 }
 
 int32_t G1_Pondro_Global::checkGameVersion() {
@@ -387,10 +389,12 @@ int32_t G1_Pondro_Global::checkGameVersion() {
 
 int32_t G1_Pondro_Global::getDressUpCoin() { return storedInt(localKey::ROOM_DRESS_UP_COIN, 2, 0, kHighest); }
 
-std::string G1_Pondro_Global::todayDate() {
-  TesmerSDK_TimeTool::DateTime now = TesmerSDK_TimeTool::NormalizeTimpstamp(TesmerSDK_TimeTool::GetTimeStamp());
-  auto twoDigits = [](int number) { return (number < 10 ? "0" : "") + std::to_string(number); };
-  return std::to_string(now.year) + "-" + twoDigits(now.month) + "-" + twoDigits(now.day);
+void G1_Pondro_Global::gameDotStart(int32_t level) { TesmerSDKManager::GetInstance()->DotGameStart(kLevelMode, level); }
+
+void G1_Pondro_Global::gameDotFail(int32_t level) { TesmerSDKManager::GetInstance()->DotGameFail(kLevelMode, level); }
+
+void G1_Pondro_Global::gameDotFinish(int32_t level) {
+  TesmerSDKManager::GetInstance()->DotGameFinish(kLevelMode, level);
 }
 
 void G1_Pondro_Global::showUiPrefab(const std::string& name, bool parentIsCanvas, std::function<void(eng::Node*)> call,

@@ -150,8 +150,11 @@ class G1_Pondro_Global {
   // The stored version (1 when absent); then GameVersion is stored.
   static int32_t checkGameVersion();
   static int32_t getDressUpCoin();
-  // Today's local date, "yyyy-MM-dd", as the daily rules compare it.
-  static std::string todayDate();
+
+  // --- analytics: the start, failure and completion of a level, as the SDK's level events
+  static void gameDotStart(int32_t level);
+  static void gameDotFail(int32_t level);
+  static void gameDotFinish(int32_t level);
 
   // --- panels
   // Opens the UI template "prefab/" + `name` of the game, loaded in a later frame: the new node

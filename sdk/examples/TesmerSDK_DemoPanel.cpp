@@ -12,6 +12,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_CommonInit.h"
 
 void TesmerSDK_DemoPanel::bind(eng::Fields& fields) {
   fields.ref("tileItem", tileItem, eng::Required);
@@ -21,9 +23,15 @@ void TesmerSDK_DemoPanel::bind(eng::Fields& fields) {
   fields.ref("tapBtn", tapBtn, eng::Required);
   fields.ref("tapLab", tapLab, eng::Required);
   fields.ref("clickSound", clickSound);
+  fields.ref("videoLab", videoLab, eng::Required);
 }
 
-void TesmerSDK_DemoPanel::awake() { fillTiles(); }
+void TesmerSDK_DemoPanel::awake() {
+  // The SDK comes up once per process; a later wake only hands the (empty) sound table over
+  // and reads the coin data again.
+  TesmerSDK_CommonInit::Init("G1_Pondro", {});
+  fillTiles();
+}
 
 void TesmerSDK_DemoPanel::start() {
   // Shows a filled image and an endless tween; the tween goes with the bar.
@@ -44,6 +52,10 @@ void TesmerSDK_DemoPanel::fillTiles() {
 void TesmerSDK_DemoPanel::btnCall(const std::string& type) {
   if (type == "tap") {
     tap();
+  } else if (type == "video") {
+    playVideo();
+  } else if (type == "interstitial") {
+    TesmerSDKManager::GetInstance()->showSpotOther();
   } else {
     eng::Log::warning("TesmerSDK_DemoPanel: unknown command '" + type + "'");
   }
@@ -59,6 +71,22 @@ void TesmerSDK_DemoPanel::tap() {
   if (clickSound) clickSound->play();
   tapLab->setText("点了 " + std::to_string(taps_) + " 次 · tapped");
   eng::Log::debug("demo: tap " + std::to_string(taps_) + " on the button");
+}
+
+void TesmerSDK_DemoPanel::playVideo() {
+  // The answer may come after the panel has gone with its scene.
+  eng::Weak<TesmerSDK_DemoPanel> self = this;
+  TesmerSDKManager::GetInstance()->showRewardVideo(
+      [self] {
+        if (self) self->videoWatched();
+      },
+      [] { eng::Log::debug("demo: the video was not watched"); });
+}
+
+void TesmerSDK_DemoPanel::videoWatched() {
+  ++videos_;
+  videoLab->setText("看完 " + std::to_string(videos_) + " 次 · watched");
+  eng::Log::debug("demo: video " + std::to_string(videos_) + " watched");
 }
 
 void registerSdkExampleTypes() { eng::ComponentTypes::add<TesmerSDK_DemoPanel>("TesmerSDK_DemoPanel"); }

@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
+#include "sdk/framework/TesmerSDK_CanvasDontDestory.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ void TesmerSDKTimer::removeTimer(int timerId) {
 
 void TesmerSDKTimer::Init() {
   if (instance) return;
-  eng::Node* node = eng::World::current().createNode("TesmerSDKTimer");
-  node->dontDestroyOnLoad();
-  node->addComponent<TesmerSDKTimer>();
+  TesmerSDK_CanvasDontDestory::GetInstance()->GetOtherInstance<TesmerSDKTimer>();
 }
 
 void TesmerSDKTimer::awake() {

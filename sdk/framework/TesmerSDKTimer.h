@@ -63,8 +63,8 @@ class TesmerSDKTimer : public eng::Component {
   }
   // Cancels the timer wherever it is, also one made since the last tick; unknown ids do nothing.
   static void removeTimer(int timerId);
-  // Makes sure a timer component runs: until the SDK canvas carries it, on a persistent node of
-  // its own.
+  // Makes sure a timer component runs: the one on the SDK's persistent canvas, added there when
+  // it is missing.
   static void Init();
 
  protected:

@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
+#include "sdk/framework/TesmerSDK_AudioMgr.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 
@@ -128,7 +129,12 @@ TesmerSDK_AndroidUtil* TesmerSDK_AndroidUtil::GetInstance() {
   return &node->addComponent<TesmerSDK_AndroidUtil>();
 }
 
-void TesmerSDK_AndroidUtil::awake() { instance_ = this; }
+void TesmerSDK_AndroidUtil::awake() {
+  instance_ = this;
+  // The audio manager's vibration reaches the host through the bridge's static call, which
+  // needs no receiver: the hook stays valid after this component has gone.
+  TesmerSDK_AudioMgr::SetHostVibrate([](int s) { Vibrate(s); });
+}
 
 void TesmerSDK_AndroidUtil::onDestroy() {
   if (instance_ == this) instance_ = {};

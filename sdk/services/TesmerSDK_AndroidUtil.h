@@ -61,6 +61,9 @@ struct videoCall {
 // members of the wrong kind or that is not a JSON object changes nothing and logs one line.
 // A request that cannot reach the host fails at once; one replaced by a newer request fails
 // then, so every request ends in one of its actions.
+//
+// Once the bridge has woken, the audio manager's vibration on Android (vibrateByPlatform) goes
+// to the host's "Vibrate" through it.
 class TesmerSDK_AndroidUtil : public eng::Component, public eng::HostMessageReceiver {
  public:
   static constexpr const char* kReceiverNode = "androidReceiverObj";

@@ -1,5 +1,7 @@
 #include "sdk/services/TesmerSDK_CommonInit.h"
 
+#include <utility>
+
 #include "engine/core/Statics.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
@@ -11,11 +13,25 @@
 bool TesmerSDK_CommonInit::isInitOver = false;
 const bool TesmerSDK_CommonInit::resetRegistered = (eng::Statics::onReset([] { isInitOver = false; }), true);
 
-void TesmerSDK_CommonInit::Init(const std::string& gameName) { Init(gameName, TesmerSDK_CoinAniNodeType::Spread); }
+void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo) {
+  Init(gameName, std::move(soundInfo), false, false, TesmerSDK_CoinAniNodeType::Spread);
+}
 
-void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_CoinAniNodeType coinType) {
+void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo,
+                                TesmerSDK_CoinAniNodeType coinType) {
+  Init(gameName, std::move(soundInfo), false, false, coinType);
+}
+
+void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit,
+                                bool isPlayOInit) {
+  Init(gameName, std::move(soundInfo), isLoadWhenInit, isPlayOInit, TesmerSDK_CoinAniNodeType::Spread);
+}
+
+void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit,
+                                bool isPlayOInit, TesmerSDK_CoinAniNodeType coinType) {
   TesmerSDK_GlobalValue::CoinType = coinType;
   TesmerSDK_GlobalValue::GameName = gameName;
+  TesmerSDK_AudioMgr::GetInstance()->Init(std::move(soundInfo), isLoadWhenInit, isPlayOInit, false);
   BaseInit();
 }
 

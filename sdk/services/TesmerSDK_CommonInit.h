@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sdk/framework/TesmerSDK_AudioMgr.h"
 #include "sdk/framework/TesmerSDK_CoinAniNodeType.h"
 
 // The SDK's start-up: the game calls an Init once, from its loading screen, and everything else
@@ -12,14 +13,20 @@ class TesmerSDK_CommonInit {
   // False until the first start-up has run.
   static bool isInitOver;
 
-  // Sets the game's name (its resource folder and storage prefix) and the coin flight (Spread
-  // unless given), then runs BaseInit.
-  static void Init(const std::string& gameName);
-  static void Init(const std::string& gameName, TesmerSDK_CoinAniNodeType coinType);
+  // Each sets the coin flight (Spread unless given) and the game's name (its resource folder and
+  // storage prefix), gives the audio manager the game's sound table `soundInfo` (preloading its
+  // clips with isLoadWhenInit, starting the background music with isPlayOInit), then runs
+  // BaseInit.
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo);
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, TesmerSDK_CoinAniNodeType coinType);
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit, bool isPlayOInit);
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit, bool isPlayOInit,
+                   TesmerSDK_CoinAniNodeType coinType);
 
   // The coin data on every call; once per process: the audit and video switches from the host,
-  // the host's receiver node, the timer component, the platform object with the device
-  // identifier, and the request for the online switches.
+  // the host's receiver node (which also carries the audio manager's vibration to the host), the
+  // timer component on the SDK's persistent canvas, the platform object with the device
+  // identifier, and then the request for the online switches, which nothing waits for.
   static void BaseInit();
   // isAudit and isOpenVedio from the host's booleans, true without a host.
   static void InitAuditStatue();

@@ -150,6 +150,7 @@ void TesmerSDK_WebRequest::Optimset(eng::HttpRequest& request) {
   }
   request.headers.emplace_back("Content-Type", _contenttype);
   request.timeoutSeconds = static_cast<float>(_timeout);
+  request.connectTimeoutSeconds = static_cast<float>(_connectTimeout);
 }
 
 eng::HttpRequest TesmerSDK_WebRequest::request(std::string method, std::string url, size_t limit) {

@@ -53,6 +53,8 @@ class TesmerSDK_WebBundle {
 // content type. A path with `abs` false goes behind the service address and "/mini"; with `abs`
 // true the text is the whole address.
 //
+// A request that has no answer after 30 seconds, or has not reached the server after 10, fails.
+//
 // Outcomes: `failed` is true when no answer came (no connection, the time-out, no service
 // address, an address that is not http or https) or the server answered with a status of 400 or
 // above, and then the text is the error's description ("HTTP/1.1 404 Not Found"), never the body;
@@ -126,8 +128,9 @@ class TesmerSDK_WebRequest : public TesmerSDK_SingletonAutoMono<TesmerSDK_WebReq
   static eng::Task download(eng::HttpRequest request, std::function<void(Answer&)> deliver);
 
   TesmerSDK_TextMap _headers;
-  // Handed to the transfer as seconds: a request is abandoned after 30000 s.
-  int32_t _timeout = 30000;
+  // Seconds a request may take in all, and to reach the server; then it fails.
+  int32_t _timeout = 30;
+  int32_t _connectTimeout = 10;
   bool checking = false;
   std::string _contenttype = "application/json";
 };

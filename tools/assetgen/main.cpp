@@ -20,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "tools/assetgen/AgeIcons.h"
+#include "tools/assetgen/DialogSprites.h"
 #include "tools/assetgen/EmojiFont.h"
 #include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
@@ -101,8 +102,10 @@ bool writeTiles(const Options& options) {
 
 bool writeUiSprites(const Options& options) {
   const fs::path folder = options.out / "G1_Pondro/res/ui";
-  for (const auto& sprite : assetgen::drawUiSprites()) {
-    if (!assetgen::savePng(sprite.picture, folder / (sprite.name + ".png"))) return false;
+  for (const auto& sprites : {assetgen::drawUiSprites(), assetgen::drawDialogSprites()}) {
+    for (const auto& sprite : sprites) {
+      if (!assetgen::savePng(sprite.picture, folder / (sprite.name + ".png"))) return false;
+    }
   }
   return true;
 }

@@ -148,6 +148,8 @@ void ReferenceServer::routeOn(httplib::Server& server) {
         return refuse(response, std::string("the query needs '") + name + "' as a whole number");
       }
     }
+    // A test run keeps the login requests too, so that it can see what the game sent.
+    if (setup_.testEndpoints) store_.addRecord("login", {request.target, "", headersOf(request)});
     response.set_content(setup_.loginAnswer, kJson);
   });
 
@@ -206,12 +208,12 @@ void ReferenceServer::routeOn(httplib::Server& server) {
   if (setup_.testEndpoints) {
     server.Get("/_test/records", [this](const httplib::Request& request, httplib::Response& response) {
       std::string kind = request.get_param_value("kind");
-      if (kind != "level" && kind != "custom" && kind != "ad")
-        return refuse(response, "kind must be level, custom or ad");
+      if (kind != "level" && kind != "custom" && kind != "ad" && kind != "login")
+        return refuse(response, "kind must be level, custom, ad or login");
       ordered_json records = ordered_json::array();
       for (const auto& record : store_.records(kind)) {
         records.push_back({{"path", record.path},
-                           {"body", ordered_json::parse(record.body)},
+                           {"body", record.body.empty() ? ordered_json() : ordered_json::parse(record.body)},
                            {"headers", ordered_json::parse(record.headers)}});
       }
       response.set_content(records.dump(), kJson);

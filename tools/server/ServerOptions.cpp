@@ -67,8 +67,10 @@ with --tls) on standard output once it takes requests, and stops on SIGTERM or S
                     videos and tracking on, age rating 8+)
   --tls CERT KEY    serve HTTPS with the PEM certificate and key files
   --pages N         how many user-agreement pages there are, 0 to 12 (default 12)
-  --test-endpoints  also serve GET /_test/records?kind=level|custom|ad: the stored records of
-                    that kind, oldest first, as a JSON array of {"path", "body", "headers"}
+  --test-endpoints  also keep the login requests, and serve GET
+                    /_test/records?kind=level|custom|ad|login: the stored records of that
+                    kind, oldest first, as a JSON array of {"path", "body", "headers"} (a
+                    login's path with its query, and a null body)
   -h, --help        print this text and exit
 
 Exit status: 0 after a stop by signal, 1 when the server cannot run (the port is taken, the

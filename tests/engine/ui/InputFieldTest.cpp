@@ -116,6 +116,21 @@ TEST_F(InputFieldTest, EscapeRestoresTheTextFromBeforeTheEdit) {
   EXPECT_EQ(ends, (std::vector<std::string>{"start"}));
 }
 
+TEST_F(InputFieldTest, AKeyGoesToTheFieldBeingEditedAndOtherwiseToTheUnfocusedKeyListeners) {
+  std::vector<Key> unfocused;
+  input().onUnfocusedKey.addListener([&](Key key) { unfocused.push_back(key); });
+  eng::tapNode(world, "Canvas/field");
+  type("a");
+  press(Key::Escape);
+  EXPECT_TRUE(unfocused.empty()) << "the field took the Escape that ended its edit";
+
+  press(Key::Escape);
+  eng::tapNode(world, "Canvas/field");
+  field->setEnabled(false);
+  press(Key::Enter);
+  EXPECT_EQ(unfocused, (std::vector<Key>{Key::Escape, Key::Enter}));
+}
+
 TEST_F(InputFieldTest, TakesNoFocusWhileNotInteractableAndGivesItUpWhenDisabled) {
   field->setInteractable(false);
   eng::tapNode(world, "Canvas/field");

@@ -10,6 +10,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "game/level/G1_Pondro_Global.h"
+#include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 #include "support/WorldFixture.h"
@@ -107,8 +108,8 @@ TEST_F(GlobalTest, RecordsAreStoredUnprefixedThroughTheStorage) {
   EXPECT_EQ(raw(Global::LUCKY_BOX_RECORD_KEY), "int 599");
   EXPECT_EQ(tag(Global::LUCKY_BOX_RECORD_KEY), "int");
 
-  EXPECT_THAT(Global::getSignData(true), ElementsAre(Global::todayDate()));
-  EXPECT_EQ(raw(Global::SIGN_RECORD_KEY), "[\"" + Global::todayDate() + "\"]");
+  EXPECT_THAT(Global::getSignData(true), ElementsAre(MO_Tool::getTodayDate()));
+  EXPECT_EQ(raw(Global::SIGN_RECORD_KEY), "[\"" + MO_Tool::getTodayDate() + "\"]");
 
   EXPECT_EQ(Global::checkGameVersion(), 1);
   EXPECT_EQ(raw(Global::LOCAL_VERSION_RECORD_KEY), "int 2");
@@ -128,7 +129,7 @@ TEST_F(GlobalTest, ReadsWhatTheStoreHoldsWhenWrittenByHand) {
   prefs().setString(Global::GIFT_BOX_RECORD_KEY, R"({"curStar":40,"configIndex":2,"goalStar":1500})");
   prefs().setInt(Global::LUCKY_BOX_RECORD_KEY, -75);
   prefs().setString(Global::SIGN_RECORD_KEY, R"(["2026-03-01","2026-03-02"])");
-  prefs().setString(Global::TURNTABLE_FREE_DAY_KEY, Global::todayDate());
+  prefs().setString(Global::TURNTABLE_FREE_DAY_KEY, MO_Tool::getTodayDate());
   prefs().setInt(kDressUp, 9);
 
   EXPECT_EQ(Global::addLevel(0), 7);
@@ -160,7 +161,7 @@ TEST_F(GlobalTest, TheEnvelopeHelpersGiveTheDataAsTextOrAsJson) {
 
 TEST_F(GlobalTest, AWeekOfSignInsStartsOverTheDayAfterItIsComplete) {
   eng::Clock::set(1772366400000);  // 2026-03-01, midday in most zones
-  const std::string first = Global::todayDate();
+  const std::string first = MO_Tool::getTodayDate();
   for (int day = 0; day < 7; ++day) {
     EXPECT_TRUE(Global::checkCanSignToday()) << "day " << day;
     Global::getSignData(true);

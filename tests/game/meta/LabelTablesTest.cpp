@@ -91,6 +91,7 @@ const char* const kUsedKeys[] = {
     "btn_album",
     "btn_prop_list",
     "prop_list_title",
+    "prop_count",
     "album_title",
     // dialogs
     "btn_ok",

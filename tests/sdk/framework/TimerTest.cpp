@@ -162,8 +162,10 @@ TEST_F(TimerTest, TimersWaitForTheTimerComponentAndOnlyOneRunsTheClock) {
   EXPECT_TRUE(log.contains("timers wait until TesmerSDKTimer::Init()", eng::LogLevel::Warning));
 
   TesmerSDKTimer::Init();
-  ASSERT_NE(world.find("TesmerSDKTimer"), nullptr);
-  EXPECT_EQ(world.find("TesmerSDKTimer")->scene(), &world.scenes().persistentScene());
+  eng::Node* sdkCanvas = world.find("TesmerSDK_CanvasDontDestory");
+  ASSERT_NE(sdkCanvas, nullptr);
+  EXPECT_NE(sdkCanvas->getComponent<TesmerSDKTimer>(), nullptr) << "on the SDK's persistent canvas";
+  EXPECT_EQ(sdkCanvas->scene(), &world.scenes().persistentScene());
   world.createNode("canvas")->addComponent<TesmerSDKTimer>();
   TesmerSDKTimer::Forever(record(frames), 1, 1);
   stepFrames(2, 0.5f);

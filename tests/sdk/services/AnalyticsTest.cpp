@@ -4,10 +4,12 @@
 
 #include "ServicesFixture.h"
 #include "engine/Engine.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_AudioMgr.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/services/TesmerSDKBase.h"
@@ -148,7 +150,7 @@ class StartupTest : public AnalyticsTest {};
 
 TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinDataOnEveryCall) {
   TesmerSDK_CommonInit::SetInitGold(250);
-  TesmerSDK_CommonInit::Init("G1_Pondro", TesmerSDK_CoinAniNodeType::Spread);
+  TesmerSDK_CommonInit::Init("G1_Pondro", {}, TesmerSDK_CoinAniNodeType::Spread);
   EXPECT_TRUE(TesmerSDK_CommonInit::isInitOver);
   EXPECT_EQ(TesmerSDK_GlobalValue::GameName, "G1_Pondro");
   EXPECT_FLOAT_EQ(TesmerSDK_CoinData::coin(), 250);
@@ -160,6 +162,10 @@ TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinDataOnEveryCall) {
   EXPECT_TRUE(TesmerSDK_GlobalValue::isOpenVedio);
   ASSERT_EQ(transfers.sent.size(), 1u) << "the online configuration is asked for";
   EXPECT_EQ(sent(0).request.url.find("https://api.pondro.test/mini/login/login?dataVersion=0&gameVersion=1"), 0u);
+  eng::Node* canvas = world.find("TesmerSDK_CanvasDontDestory");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_NE(canvas->getComponent<TesmerSDKTimer>(), nullptr) << "the timer component is on the SDK's canvas";
+  EXPECT_EQ(world.find("TesmerSDKTimer"), nullptr) << "and on no node of its own";
   int fired = 0;
   TesmerSDKTimer::Once(0.01f, [&fired] { ++fired; });
   stepFrames(2);
@@ -167,15 +173,45 @@ TEST_F(StartupTest, StartUpBringsTheServicesUpOnceAndTheCoinDataOnEveryCall) {
 
   world.service<eng::Prefs>().setString("Key_Gold", "900");
   std::string identifier = TesmerSDKManager::GetInstance()->openid_uuid;
-  TesmerSDK_CommonInit::Init("G1_Pondro");
+  TesmerSDK_CommonInit::Init("G1_Pondro", {});
   EXPECT_FLOAT_EQ(TesmerSDK_CoinData::coin(), 900) << "the coin data is read again";
   EXPECT_EQ(transfers.sent.size(), 1u) << "the rest runs once";
   EXPECT_EQ(TesmerSDKManager::GetInstance()->openid_uuid, identifier);
 }
 
+TEST_F(StartupTest, TheSoundTableReachesTheAudioManagerWithItsPreloadAndMusicFlags) {
+  world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
+  TesmerSDK_GlobalValue::bgMus = "BGM";
+  auto table = [] {
+    return TesmerSDK_AudioInfo{{"BGM", TesmerSDK_musInfo(1, true, true)},
+                               {"click", TesmerSDK_musInfo(1, false, false)}};
+  };
+  TesmerSDK_AudioMgr& audio = *TesmerSDK_AudioMgr::GetInstance();
+  TesmerSDK_CommonInit::Init("G1_Pondro", table());
+  EXPECT_TRUE(audio.isInit);
+  ASSERT_EQ(audio.audioInfo.size(), 2u);
+  EXPECT_EQ(audio.audioInfo[1].second.clip, nullptr) << "nothing preloaded";
+  EXPECT_TRUE(audio.audioList.empty()) << "no music started";
+
+  audio.ClearAudioData();
+  TesmerSDK_CommonInit::Init("G1_Pondro", table(), true, true);
+  ASSERT_EQ(audio.audioInfo.size(), 2u);
+  EXPECT_NE(audio.audioInfo[1].second.clip, nullptr) << "preloaded";
+  ASSERT_EQ(audio.audioList.size(), 1u);
+  EXPECT_EQ(audio.audioList[0].name, "BGM") << "the background music starts";
+}
+
+TEST_F(StartupTest, OnAndroidTheAudioManagersVibrationReachesTheHost) {
+  onAndroid();
+  TesmerSDK_CommonInit::Init("G1_Pondro", {});
+  host.calls.clear();
+  TesmerSDK_AudioMgr::GetInstance()->vibrateByPlatform(30);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"Vibrate(30)"});
+}
+
 TEST_F(StartupTest, WithAServiceAddressAndNoHostTheBaseSendsRecordsOnceTheServerSwitchesTrackingOn) {
   transfers.autoAnswer.reset();
-  TesmerSDK_CommonInit::Init("G1_Pondro");
+  TesmerSDK_CommonInit::Init("G1_Pondro", {});
   EXPECT_EQ(typeid(sdk().sdk()), typeid(TesmerSDKBase));
   sdk().DotGameStart("level", 1);
   EXPECT_EQ(transfers.sent.size(), 1u) << "tracking is off until the server says otherwise";
@@ -193,7 +229,7 @@ TEST_F(StartupTest, WithAServiceAddressAndNoHostTheBaseSendsRecordsOnceTheServer
 
 TEST_F(StartupTest, WithNeitherAServiceAddressNorAHostNothingIsSentAtAll) {
   TesmerSDK_ConfigData::SetServiceUrl("");
-  TesmerSDK_CommonInit::Init("G1_Pondro");
+  TesmerSDK_CommonInit::Init("G1_Pondro", {});
   tracking();  // even with the switches forced on
   sdk().DotGameStart("level", 1);
   sdk().DotGameFinish("level", 1);

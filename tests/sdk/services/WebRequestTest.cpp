@@ -60,7 +60,8 @@ TEST_F(WebRequestTest, EveryRequestCarriesTheIdentificationHeadersBuiltAtTheFirs
     EXPECT_EQ(sent(i).header("device"),
               R"({"sdkVersion":"","platformVersion":"","androidVersion":"","model":"","networkType":""})");
     EXPECT_EQ(sent(i).header("Content-Type"), "application/json") << "on a GET too";
-    EXPECT_FLOAT_EQ(request.timeoutSeconds, 30000);
+    EXPECT_FLOAT_EQ(request.timeoutSeconds, 30) << "seconds";
+    EXPECT_FLOAT_EQ(request.connectTimeoutSeconds, 10);
   }
   EXPECT_EQ(sent(0).request.method, "GET");
   EXPECT_EQ(sent(0).request.url, "https://api.pondro.test/mini/login/ping");

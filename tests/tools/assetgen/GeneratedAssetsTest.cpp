@@ -168,7 +168,8 @@ TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
        {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",   "bar_fill",  "star",
         "coin",         "prop_hint",   "prop_upset",    "prop_bomb",     "lock",        "tick",      "close",
         "clock",        "gift",        "wheel",         "wheel_pointer", "tile_select", "switch_on", "switch_off",
-        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark",  "toast"}) {
+        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark",  "toast",     "dialog_panel",
+        "dialog_row",   "coin_bar",    "btn_plus"}) {
     const auto sprite = loadPicture(kTree / "G1_Pondro/res/ui" / (std::string(name) + ".png"));
     ASSERT_TRUE(sprite) << name << ": " << IMG_GetError();
     size_t solid = 0, clear = 0;
@@ -238,7 +239,8 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 1u + 27u + 22u + 1u + 3u) << "tiles, the unknown tile, UI sprites, sounds, the UI font, age icons";
+  EXPECT_EQ(files, 44u + 1u + 27u + 4u + 22u + 1u + 3u)
+      << "tiles, the unknown tile, UI sprites, dialog sprites, sounds, the UI font, age icons";
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {

@@ -77,7 +77,7 @@ class DevHostTest : public WorldTest {
   }
   void start() {
     devhost::install(world, settings);
-    TesmerSDK_CommonInit::Init("G1_Pondro");
+    TesmerSDK_CommonInit::Init("G1_Pondro", {});
   }
   devhost::StandIns& standIns() {
     return static_cast<devhost::DevHost*>(world.service<eng::HostBridge>().host())->standIns();
