@@ -157,10 +157,10 @@ TEST_F(InputFieldTest, AFocusedFieldWakesTheWorldForEachBlinkOfItsCaret) {
   EXPECT_TRUE(field->caretShown());
   const double blink = 0.5 - world.time().unscaledTime;
   EXPECT_NEAR(world.nextFrameIn(), blink, 1e-6);
-  uint64_t changes = eng::Redraw::count();
+  const uint64_t redrawsBefore = eng::Redraw::count();
   world.step(static_cast<float>(blink));
   EXPECT_FALSE(field->caretShown());
-  EXPECT_GT(eng::Redraw::count(), changes) << "the caret's blink is drawn";
+  EXPECT_GT(eng::Redraw::count(), redrawsBefore) << "the caret's blink is drawn";
   input().setFocus(nullptr);
   stepFrames(2);
   EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
