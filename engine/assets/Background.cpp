@@ -1,5 +1,7 @@
 #include "engine/assets/Background.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -64,6 +66,10 @@ class Workers {
       lock.lock();
     }
     ended = true;
+    lock.unlock();
+    // A decoder's error message lives in the thread's own SDL storage, which only SDL's own
+    // threads free when they end.
+    SDL_TLSCleanup();
   }
 
   std::mutex mutex_;
