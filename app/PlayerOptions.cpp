@@ -150,6 +150,10 @@ const std::vector<Flag>& flags() {
        "every host call gives its default, a video succeeds at once) or dev,\n"
        "a simulated one with adverts and videos (PONDRO_DEVHOST names its file)",
        oneOf(&PlayerOptions::host, "--host", {"none", "dev"})},
+      {"--renderer", "auto|software|accelerated",
+       "how a window is drawn: auto (the default) takes the accelerated renderer only\n"
+       "where a graphics processor draws for the display; --log names the one taken",
+       oneOf(&PlayerOptions::renderer, "--renderer", {"auto", "software", "accelerated"})},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
       {"--autoplay", "N", "", count(&PlayerOptions::autoplayLevels, "--autoplay"), false},

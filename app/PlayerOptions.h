@@ -20,8 +20,9 @@ struct PlayerOptions {
   std::string screenshotFile;
   std::string sceneName;
   std::optional<int> autoplayLevels;
-  std::string host = "none";  // "none" or "dev"
-  std::string serverUrl;      // the services' base address, without a trailing "/"; empty: none
+  std::string host = "none";      // "none" or "dev"
+  std::string serverUrl;          // the services' base address, without a trailing "/"; empty: none
+  std::string renderer = "auto";  // a window's: "auto", "software" or "accelerated"
   std::string logFile;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace eng {
 
@@ -8,6 +9,8 @@ namespace eng {
 // ones are the frame times as given.
 struct Time {
   static constexpr float kDefaultFixedDeltaTime = 0.02f;
+  // A wait that no passing of time ends (see World::nextFrameIn).
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   float deltaTime = 0;          // scaled time of the current frame
   float unscaledDeltaTime = 0;  // the frame time as stepped
@@ -17,6 +20,10 @@ struct Time {
   float fixedDeltaTime = kDefaultFixedDeltaTime;
   double fixedTime = 0;     // scaled time of the last fixed step
   uint64_t frameCount = 0;  // frames stepped so far, the current one included
+
+  // The unscaled seconds in which `scaledSeconds` of game time pass; kNever while the time
+  // scale is 0.
+  double unscaledFor(double scaledSeconds) const { return timeScale > 0 ? scaledSeconds / timeScale : kNever; }
 };
 
 // The wall clock. Only this class reads the system time; tests may freeze it at a chosen
