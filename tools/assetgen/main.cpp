@@ -24,6 +24,7 @@
 #include "tools/assetgen/EmojiFont.h"
 #include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
+#include "tools/assetgen/PrivacyIcon.h"
 #include "tools/assetgen/Sounds.h"
 #include "tools/assetgen/Synth.h"
 #include "tools/assetgen/Tiles.h"
@@ -148,6 +149,6 @@ int main(int argc, char** argv) {
   Libraries libraries;
   if (!libraries.ready()) return 1;
   const bool written = writeTiles(*options) && writeUiSprites(*options) && writeSounds(*options) &&
-                       copyUiFont(*options) && writeAgeIcons(*options);
+                       copyUiFont(*options) && writeAgeIcons(*options) && assetgen::writePrivacyIcon(options->out);
   return written ? 0 : 1;
 }
