@@ -190,9 +190,9 @@ void TesmerSDK_BuriedPointInfoPanel::awake() {
   readKeyFilter();
   ShowStorageInfo();
   showVideoTestStatue();
-  auto* manager = TesmerSDK_BuriedPointInfoManager::instance();
-  tog_ShowBtn->setIsOnWithoutNotify(manager && manager->showBuriedPointInfoBtnObj);
-  tog_ShowLogBtn->setIsOnWithoutNotify(manager && manager->showLogBtnObj);
+  auto* shown = TesmerSDK_BuriedPointInfoManager::instance();
+  tog_ShowBtn->setIsOnWithoutNotify(shown && shown->showBuriedPointInfoBtnObj);
+  tog_ShowLogBtn->setIsOnWithoutNotify(shown && shown->showLogBtnObj);
   tog_ShowBtn->onValueChanged.addListener(
       [](bool isOn) {
         if (auto* manager = TesmerSDK_BuriedPointInfoManager::instance()) manager->ShowBuriedPointBtn(isOn);

@@ -347,7 +347,7 @@ TEST_F(InspectorEndToEnd, GarbageWrittenIntoEveryListedKeyLeavesTheGameReadable)
   // Every reader of those keys takes the garbage as its default.
   EXPECT_GE(G1_Pondro_Global::addLevel(0), 1);
   EXPECT_GE(G1_Pondro_Global::addStar(0), 0);
-  for (const std::string& prop : {"hint", "upset", "bomb"}) EXPECT_GE(G1_Pondro_Global::getPropNumByKey(prop, 0), 0);
+  for (const char* prop : {"hint", "upset", "bomb"}) EXPECT_GE(G1_Pondro_Global::getPropNumByKey(prop, 0), 0);
   EXPECT_GE(G1_Pondro_Global::getGiftBoxData(0).goalStar, 1);
   G1_Pondro_Global::getLuckyBox(0, false);
   G1_Pondro_Global::getSignData(false);
