@@ -197,6 +197,10 @@ const std::vector<Flag>& flags() {
        "start the clock at that local time, e.g. 2027-01-05T09:30; it runs on\n"
        "from there, and every day and countdown of the game follows it",
        setNow},
+      {"--renderer", "auto|software|accelerated",
+       "how a window is drawn: auto (the default) takes the accelerated renderer only\n"
+       "where a graphics processor draws for the display; --log names the one taken",
+       oneOf(&PlayerOptions::renderer, "--renderer", {"auto", "software", "accelerated"})},
       {"--version", "", "print the version and exit", toggle(&PlayerOptions::version)},
       {"--help", "", "print this text and exit (also -h)", toggle(&PlayerOptions::help)},
       {"--autoplay", "N",

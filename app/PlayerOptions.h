@@ -21,6 +21,7 @@ struct PlayerOptions {
   std::optional<int> autoplayLevels;  // levels to play by itself
   std::string host = "none";          // "none" or "dev"
   std::string serverUrl;              // the services' base address, without a trailing "/"; empty: none
+  std::string renderer = "auto";      // a window's: "auto", "software" or "accelerated"
   std::string logFile;
   std::string scriptFile;                   // steps to play through the input, one a line
   std::optional<int64_t> clockStartMillis;  // --now: where the wall clock starts, in ms since the epoch

@@ -1,5 +1,6 @@
 // The desktop player: parses the flags, builds the world and runs its frames in a window or
 // headless.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -87,6 +88,9 @@ eng::RenderOptions renderOptions(const PlayerOptions& options) {
     render.fitToDisplay = true;
   }
   render.keepFrames = !options.screenshotFile.empty();
+  render.renderer = options.renderer == "software"      ? eng::RendererKind::Software
+                    : options.renderer == "accelerated" ? eng::RendererKind::Accelerated
+                                                        : eng::RendererKind::Auto;
   return render;
 }
 
@@ -95,10 +99,30 @@ bool shouldStop(eng::World& world) {
          autoplayFinished(world);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Waits for the world's next frame after the one at `last`: never sooner than a frame time
+// later, then, unless every frame counts, until the world needs a frame (see
+// World::nextFrameIn) or the window has an event for it. The wait is cut into pieces short
+// enough to notice a stop in time, since a signal does not end it.
+void waitForNextFrame(eng::World& world, Clock::time_point last, bool everyFrame) {
+  constexpr double kStopCheck = 0.25;
+  std::this_thread::sleep_until(last +
+                                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime)));
+  auto& renderer = world.service<eng::Renderer>();
+  const double idle = everyFrame ? 0 : world.nextFrameIn();
+  while (!shouldStop(world)) {
+    double waited = std::chrono::duration<double>(Clock::now() - last).count();
+    double left = idle - waited;
+    if (left <= 0 || renderer.waitForEvent(std::min(left, kStopCheck))) return;
+  }
+}
+
 // Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
-// are reproducible; otherwise the world runs at 60 frames a second of real time until the
-// window closes, the process is asked to stop or `frames` have run. A stop is looked at after
-// each frame, so that even an early one leaves a frame to write.
+// are reproducible; otherwise the world runs in real time, at most 60 frames a second, until
+// the window closes, the process is asked to stop or `frames` have run. Counted frames come at
+// the frame rate; otherwise only as many as the world needs. A stop is looked at after each
+// frame, so that even an early one leaves a frame to write.
 void runFrames(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: playing");
   if (options.headless && options.frames) {
@@ -109,12 +133,11 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
     }
     return;
   }
-  using clock = std::chrono::steady_clock;
-  auto frameDuration = std::chrono::duration_cast<clock::duration>(std::chrono::duration<float>(kFrameTime));
-  auto last = clock::now();
+  auto last = Clock::now();
   for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    std::this_thread::sleep_until(last + frameDuration);
-    auto now = clock::now();
+    if (frame > 0) waitForNextFrame(world, last, options.frames.has_value());
+    if (frame > 0 && shouldStop(world)) break;
+    auto now = Clock::now();
     world.step(std::chrono::duration<float>(now - last).count());
     if (frame == 0) eng::Log::debug(kFirstFrameLine);
     last = now;
@@ -166,19 +189,23 @@ void startClock(const PlayerOptions& options) {
   if (options.clockStartMillis) eng::Clock::startAt(*options.clockStartMillis);
 }
 
-// The first scene is checked before the window opens: an unknown name is a bad argument (2),
-// a broken scene a failed run (1). None when it can be loaded.
-std::optional<int> refuseFirstScene(eng::SceneManager& scenes, const std::string& name) {
+// An unknown first scene is a bad argument (2), refused before anything starts.
+bool knownScene(const eng::SceneManager& scenes, const std::string& name) {
+  std::vector<std::string> names = scenes.sceneNames();
+  if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  std::string known;
+  for (const auto& scene : names) known += (known.empty() ? "" : ", ") + scene;
+  std::cerr << "pondro: no scene '" << name << "'; scenes: " << known << '\n';
+  return false;
+}
+
+// A first scene that cannot be made ends the run (1). It is made once the window shows, so that
+// its pictures load while the window is already there; what it loads stays for the scene.
+bool sceneLoads(eng::SceneManager& scenes, const std::string& name) {
   auto outcome = scenes.check(name);
-  if (outcome.status == eng::SceneOutcome::Status::Made) return std::nullopt;
-  if (outcome.status == eng::SceneOutcome::Status::NotFound) {
-    std::string known;
-    for (const auto& scene : scenes.sceneNames()) known += (known.empty() ? "" : ", ") + scene;
-    std::cerr << "pondro: no scene '" << name << "'; scenes: " << known << '\n';
-    return 2;
-  }
+  if (outcome.status == eng::SceneOutcome::Status::Made) return true;
   std::cerr << "pondro: scene '" << name << "' could not be loaded: " << outcome.reason << '\n';
-  return 1;
+  return false;
 }
 
 // The language of the texts: the player's choice, else the system's. It is chosen before the
@@ -223,18 +250,20 @@ int play(const PlayerOptions& options) {
   const std::string firstScene = !options.sceneName.empty() ? options.sceneName
                                  : options.autoplayLevels   ? kAutoplayScene
                                                             : kFirstScene;
-  if (auto refused = refuseFirstScene(world.scenes(), firstScene)) return *refused;
+  if (!knownScene(world.scenes(), firstScene)) return 2;
   std::optional<Script> script;
   if (!options.scriptFile.empty() && !(script = loadScript(options))) return 1;
   if (!displayFor(options)) return 1;
+  // The window first, so that it shows while the rest starts.
+  eng::RenderOptions render = renderOptions(options);
+  render.keepFrames = render.keepFrames || (script && script->takesShots());
+  if (!world.service<eng::Renderer>().open(render)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
   connectToServer(world, options);
   if (options.host == "dev")
     devhost::install(world, devhost::DevHostSettings::load(devhost::DevHostSettings::defaultFile()));
-  eng::RenderOptions render = renderOptions(options);
-  render.keepFrames = render.keepFrames || (script && script->takesShots());
-  if (!world.service<eng::Renderer>().open(render)) return 1;
+  if (!sceneLoads(world.scenes(), firstScene)) return 1;
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);
   if (options.autoplayLevels) startAutoplay(world, *options.autoplayLevels, std::cout);

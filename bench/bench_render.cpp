@@ -1,17 +1,28 @@
-// One frame of a board-sized scene: 100 tile pictures and 200 other nodes (panels, labels,
-// plain boxes), drawn by the software renderer into a 720 × 1280 picture.
+// Frames of the software renderer into a 720 × 1280 picture:
+// - the board (bench/assets' still board scene: 96 tile pictures, a link line, 20 stars, the
+//   clock bar, labels and prop buttons), drawn whole; a frame in which nothing changed (the whole
+//   world step); a frame in which only the clock bar moves, as while the level clock runs;
+// - a tile picture resampled to the size it is drawn at;
+// - a scene of 300 nodes (100 tile pictures, 200 labels and boxes) drawn whole;
+// - the same scene in a window, with the renderer the machine gets (run under a desktop or Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "engine/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneTemplates.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Resample.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace {
+
+constexpr float kFrame = 1.0f / 60;
 
 std::shared_ptr<eng::Sprite> tileSprite() {
   std::vector<uint8_t> pixels(128 * 128 * 4);
@@ -48,26 +59,96 @@ void buildScene(eng::World& world) {
   }
 }
 
-void renderFrames(benchmark::State& state, eng::RenderTarget target) {
+bool openRenderer(benchmark::State& state, eng::World& world, eng::RenderTarget target) {
   if (std::string reason = eng::Renderer::noDisplayReason(); target == eng::RenderTarget::Window && !reason.empty()) {
     state.SkipWithError(("no display (" + reason + "); run under a desktop or xvfb-run").c_str());
-    return;
+    return false;
   }
-  eng::World world;
   if (!world.service<eng::Renderer>().open({.target = target, .width = 720, .height = 1280, .vsync = false})) {
     state.SkipWithError("no such renderer here");
-    return;
+    return false;
   }
-  buildScene(world);
-  world.step(1.0f / 60);
-  for (auto _ : state) world.service<eng::Renderer>().render();
+  return true;
 }
 
-void BM_RenderSoftware(benchmark::State& state) { renderFrames(state, eng::RenderTarget::Offscreen); }
+// The board scene, loaded and drawn once; null (with the benchmark skipped) when it cannot be.
+eng::Node* openBoard(benchmark::State& state, eng::World& world) {
+  eng::registerEngineTypes();
+  auto& resources = world.service<eng::Resources>();
+  resources.setRoots({PONDRO_SOURCE_ASSETS, PONDRO_GENERATED_ASSETS, PONDRO_BENCH_ASSETS});
+  world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes"}));
+  if (!openRenderer(state, world, eng::RenderTarget::Offscreen)) return nullptr;
+  world.scenes().loadScene("BenchBoard");
+  world.step(kFrame);
+  world.step(kFrame);
+  eng::Node* fill = world.find("Canvas/top/bar/fill");
+  if (!fill) state.SkipWithError("the board scene did not load");
+  return fill;
+}
+
+void BM_BoardFrameDrawnWhole(benchmark::State& state) {
+  eng::World world;
+  if (!openBoard(state, world)) return;
+  auto& renderer = world.service<eng::Renderer>();
+  for (auto _ : state) {
+    renderer.redrawAll();
+    renderer.render();
+  }
+}
+BENCHMARK(BM_BoardFrameDrawnWhole)->Unit(benchmark::kMillisecond);
+
+// The whole frame of a world in which nothing moves: the steps, the layout pass and the
+// renderer finding that nothing changed.
+void BM_BoardFrameUnchanged(benchmark::State& state) {
+  eng::World world;
+  if (!openBoard(state, world)) return;
+  uint64_t drawn = world.service<eng::Renderer>().framesDrawn();
+  for (auto _ : state) world.step(kFrame);
+  if (world.service<eng::Renderer>().framesDrawn() != drawn) state.SkipWithError("a still frame was drawn");
+}
+BENCHMARK(BM_BoardFrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The clock bar shrinking a little each frame: the frame redraws the bar's box alone.
+void BM_BoardFrameClockBarMoves(benchmark::State& state) {
+  eng::World world;
+  eng::Node* fill = openBoard(state, world);
+  if (!fill) return;
+  auto* bar = fill->getComponent<eng::Image>();
+  float amount = 1;
+  for (auto _ : state) {
+    amount = amount > 0.01f ? amount - 0.001f : 1;
+    bar->setFillAmount(amount);
+    world.step(kFrame);
+  }
+}
+BENCHMARK(BM_BoardFrameClockBarMoves)->Unit(benchmark::kMicrosecond);
+
+// A tile picture of 128 × 128 made into the texture of a tile drawn at 78 × 84, as the first
+// frame of the board does for every picture.
+void BM_TilePictureToTexture(benchmark::State& state) {
+  auto sprite = tileSprite();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(eng::resampleToArgb(sprite->pixels().data(), 128, 128, 78, 84, true));
+  }
+}
+BENCHMARK(BM_TilePictureToTexture)->Unit(benchmark::kMicrosecond);
+
+void renderWhole(benchmark::State& state, eng::RenderTarget target) {
+  eng::World world;
+  if (!openRenderer(state, world, target)) return;
+  buildScene(world);
+  world.step(kFrame);
+  auto& renderer = world.service<eng::Renderer>();
+  for (auto _ : state) {
+    renderer.redrawAll();
+    renderer.render();
+  }
+}
+
+void BM_RenderSoftware(benchmark::State& state) { renderWhole(state, eng::RenderTarget::Offscreen); }
 BENCHMARK(BM_RenderSoftware)->Unit(benchmark::kMillisecond);
 
-// The window's renderer: accelerated when the display offers it (run under a desktop or Xvfb).
-void BM_RenderWindow(benchmark::State& state) { renderFrames(state, eng::RenderTarget::Window); }
+void BM_RenderWindow(benchmark::State& state) { renderWhole(state, eng::RenderTarget::Window); }
 BENCHMARK(BM_RenderWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

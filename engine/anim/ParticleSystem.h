@@ -45,6 +45,7 @@ class ParticleSystem : public Component {
 
  protected:
   void update(float deltaTime) override;
+  double nextFrameIn(const Time&) const override { return isPlaying() ? 0 : Time::kNever; }
   // A pooled effect that is put away comes back without old particles.
   void onDisable() override { stop(); }
 

@@ -165,6 +165,19 @@ void SkeletonAnimation::update(float deltaTime) {
   for (const auto& [track, clip] : completions) listener(track, clip);
 }
 
+double SkeletonAnimation::nextFrameIn(const Time&) const {
+  if (!pendingCompletions_.empty()) return 0;
+  for (const auto& entries : tracks_) {
+    if (entries.empty()) continue;
+    // A clip queued behind, a delay, a loop or a clip under way; a finished one holds its pose.
+    const Entry& entry = entries.front();
+    const float length = clips_[entry.clip].length();
+    if (entries.size() > 1 || entry.time < 0) return 0;
+    if (length > 0 && (entry.loop || entry.time + kTimeEpsilon < length)) return 0;
+  }
+  return Time::kNever;
+}
+
 void SkeletonAnimation::advance(int track, std::vector<Entry>& entries, float deltaTime) {
   Entry* entry = &entries.front();
   entry->time += deltaTime;

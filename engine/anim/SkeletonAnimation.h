@@ -79,6 +79,8 @@ class SkeletonAnimation : public Component {
 
  protected:
   void update(float deltaTime) override;
+  // Every frame while a track plays or waits for a queued clip.
+  double nextFrameIn(const Time& time) const override;
 
  private:
   struct Entry {

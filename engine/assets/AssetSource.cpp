@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "engine/assets/JsonReader.h"
@@ -20,12 +19,15 @@ class FolderSource final : public AssetSource {
 
   std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
     if (!contains(file)) return std::nullopt;  // also for a path that leads out
-    std::ifstream in(folder_ / file, std::ios::binary);
-    if (!in) {
+    // In one read of the file's size, not byte by byte.
+    std::ifstream in(folder_ / file, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
       Log::error("cannot read " + (folder_ / file).string());
       return std::nullopt;
     }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return bytes;
   }
 
   bool contains(const std::string& file) const override {

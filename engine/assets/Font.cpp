@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -33,9 +33,11 @@ bool isCjk(char32_t c) {
 
 }  // namespace
 
-// The font file's bytes and one SDL_ttf face per point size, opened on first use.
+// The font file (read by FreeType as it needs it) or its bytes, and one SDL_ttf face per point
+// size, opened on first use.
 struct Font::Faces {
   std::string path;
+  std::string file;  // a font on disk; empty for one held in `bytes`
   std::vector<uint8_t> bytes;
   std::map<int, TTF_Font*> bySize;
   std::set<int> failedSizes;
@@ -45,8 +47,17 @@ struct Font::Faces {
   }
 
   TTF_Font* open(int pointSize) {
+    if (!file.empty()) return TTF_OpenFontIndex(file.c_str(), pointSize, 0);
     auto rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return rw ? TTF_OpenFontIndexRW(rw, 1, pointSize, 0) : nullptr;
+  }
+
+  // Opening one face up front tells a font from any other file at load time.
+  bool probe() {
+    constexpr int kProbeSize = 16;
+    TTF_Font* face = open(kProbeSize);
+    if (face) bySize.emplace(kProbeSize, face);
+    return face != nullptr;
   }
 
   TTF_Font* at(int pointSize) {
@@ -69,14 +80,20 @@ Font::Font(std::string path, std::unique_ptr<Faces> faces) : Asset(std::move(pat
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
-  if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+  if (!ttfReady()) return nullptr;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
     Log::error("Font: cannot read " + file);
     return nullptr;
   }
-  return fromBytes(file, std::move(bytes));
+  auto faces = std::make_unique<Faces>();
+  faces->path = file;
+  faces->file = file;
+  if (!faces->probe()) {
+    Log::error("Font: " + file + " is not a font: " + TTF_GetError());
+    return nullptr;
+  }
+  return std::shared_ptr<Font>(new Font(file, std::move(faces)));
 }
 
 std::shared_ptr<Font> Font::fromBytes(std::string path, std::vector<uint8_t> bytes) {
@@ -84,15 +101,11 @@ std::shared_ptr<Font> Font::fromBytes(std::string path, std::vector<uint8_t> byt
   auto faces = std::make_unique<Faces>();
   faces->path = path;
   faces->bytes = std::move(bytes);
-  // Opening one face up front tells a font from any other file at load time.
-  constexpr int kProbeSize = 16;
-  TTF_Font* probe = faces->bytes.empty() ? nullptr : faces->open(kProbeSize);
-  if (!probe) {
+  if (faces->bytes.empty() || !faces->probe()) {
     Log::error("Font: " + path + " is not a font" +
                (faces->bytes.empty() ? std::string(" (empty)") : ": " + std::string(TTF_GetError())));
     return nullptr;
   }
-  faces->bySize.emplace(kProbeSize, probe);
   return std::shared_ptr<Font>(new Font(std::move(path), std::move(faces)));
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/assets/Background.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 
@@ -61,7 +62,47 @@ std::optional<Header> jpegHeader(const std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
+// The pixels of a picture SDL_image knows by `kind`, on a worker thread: only the bytes and
+// SDL, whose error text is kept per thread, are touched.
+Sprite::Decoded decodePixels(const std::vector<uint8_t>& bytes, const char* kind) {
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, kind) : nullptr;
+  if (!decoded) return {{}, std::string("not a picture (") + IMG_GetError() + ")"};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) return {{}, std::string("cannot convert its pixels (") + SDL_GetError() + ")"};
+  const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+  std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(rgba->h));
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(y),
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                rowBytes);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return {std::move(pixels), {}};
+}
+
 }  // namespace
+
+Sprite::~Sprite() {
+  if (decoding_.valid()) decoding_.wait();
+}
+
+const std::vector<uint8_t>& Sprite::pixels() const {
+  if (decoding_.valid()) {
+    Decoded decoded = decoding_.get();
+    const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+    if (decoded.problem.empty() && decoded.rgba.size() != expected) decoded.problem = "its size is not its header's";
+    if (!decoded.problem.empty()) {
+      Log::error("sprite " + path() + ": " + decoded.problem + "; it shows nothing");
+      decoded.rgba.clear();
+    }
+    rgba_ = std::move(decoded.rgba);
+  }
+  return rgba_;
+}
 
 std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t> bytes) {
   std::optional<Header> header = pngHeader(bytes);
@@ -75,30 +116,13 @@ std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t
                " pixels, more than the " + std::to_string(kMaxSide) + " a side a picture may have; refused");
     return nullptr;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, header->kind) : nullptr;
-  if (!decoded) {
-    Log::error("sprite " + path + ": not a picture (" + IMG_GetError() + ")");
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    Log::error("sprite " + path + ": cannot convert its pixels (" + SDL_GetError() + ")");
-    return nullptr;
-  }
-  const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-  std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(rgba->h));
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(y),
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                rowBytes);
-  }
-  SDL_UnlockSurface(rgba);
-  auto sprite = std::make_shared<Sprite>(path, rgba->w, rgba->h, std::move(pixels));
-  SDL_FreeSurface(rgba);
-  return sprite;
+  // SDL_image readies its decoders on first use, which is no work for several threads at once.
+  static const bool decodersReady = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+  (void)decodersReady;
+  const char* kind = header->kind;
+  return std::make_shared<Sprite>(
+      path, static_cast<int>(header->width), static_cast<int>(header->height),
+      runInBackground([bytes = std::move(bytes), kind] { return decodePixels(bytes, kind); }));
 }
 
 }  // namespace eng

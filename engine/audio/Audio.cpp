@@ -179,7 +179,7 @@ bool Audio::isSilent() const { return backend_->isSilent(); }
 void registerAudioTypes() {
   ComponentTypes::add<AudioSource>("AudioSource");
   Resources::addLoader<AudioClip>({".wav"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
-    return AudioClip::decode(path, bytes);
+    return AudioClip::decodeInBackground(path, std::move(bytes));
   });
 }
 

@@ -86,6 +86,11 @@ void AudioSource::update(float) {
   time_ = position;
 }
 
+double AudioSource::nextFrameIn(const Time&) const {
+  if (!isPlaying() || !clip) return Time::kNever;
+  return std::max(0.0, static_cast<double>(clip->length()) - time_);
+}
+
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::bind(Fields& fields) {

@@ -39,6 +39,8 @@ class AudioSource : public Component {
  protected:
   void start() override;
   void update(float deltaTime) override;
+  // A playing clip next needs a frame at its end.
+  double nextFrameIn(const Time& time) const override;
   void onDisable() override;
 
  private:

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -19,6 +20,7 @@ Task delayedCalls(float delay, std::optional<float> period, std::function<void()
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  Redraw::request();
   if (!enabled) {
     if (enabledInWorld_) becomeDisabled();
   } else if (awoken_ && !enabledInWorld_ && isActiveAndEnabled()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "engine/core/Guarded.h"
 #include "engine/core/Object.h"
 #include "engine/core/TaskRunner.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
@@ -62,11 +64,19 @@ class Component : public Object {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedUpdate(float /*fixedDeltaTime*/) {}
-  virtual void update(float /*deltaTime*/) {}
-  virtual void lateUpdate(float /*deltaTime*/) {}
+  // The base versions note that the class has no step of its own there, which tells the world
+  // which components step every frame (see nextFrameIn). An override does not call them.
+  virtual void fixedUpdate(float /*fixedDeltaTime*/) { ownSteps_ &= ~kOwnFixedUpdate; }
+  virtual void update(float /*deltaTime*/) { ownSteps_ &= ~kOwnUpdate; }
+  virtual void lateUpdate(float /*deltaTime*/) { ownSteps_ &= ~kOwnLateUpdate; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
+
+  // Asked after a frame, only of a component whose class has its own fixedUpdate, update or
+  // lateUpdate: the unscaled seconds that may pass before those have work again (a window's
+  // loop sleeps meanwhile). 0, every frame, unless the class knows better: the time to its next
+  // due event, or Time::kNever while only a change from outside (input, a call) gives it any.
+  virtual double nextFrameIn(const Time& /*time*/) const { return 0; }
 
  private:
   friend class Node;
@@ -94,6 +104,9 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   int updateSlot_ = -1;  // index in the world's list of updating components
+  // Which per-frame calls the class may have of its own: all, until a base version has run.
+  static constexpr uint8_t kOwnFixedUpdate = 1, kOwnUpdate = 2, kOwnLateUpdate = 4;
+  uint8_t ownSteps_ = kOwnFixedUpdate | kOwnUpdate | kOwnLateUpdate;
 };
 
 }  // namespace eng

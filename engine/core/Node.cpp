@@ -22,6 +22,7 @@ Node::~Node() {
 void Node::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  Redraw::request();
   refreshActiveInHierarchy();
 }
 
@@ -55,6 +56,7 @@ Node* Node::addChild(std::shared_ptr<Node> child, int index) {
   Node* adopted = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(child));
   adopted->parent_ = this;
+  Redraw::request();
   adopted->refreshActiveInHierarchy();
   return adopted;
 }
@@ -67,6 +69,7 @@ std::shared_ptr<Node> Node::detach() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), self));
     parent_ = nullptr;
+    Redraw::request();
     refreshActiveInHierarchy();
   }
   return self;
@@ -82,11 +85,13 @@ int Node::siblingIndex() const {
 void Node::setSiblingIndex(int index) {
   if (!parent_) return;
   auto& siblings = parent_->children_;
-  auto from = siblings.begin() + siblingIndex();
-  auto self = std::move(*from);
-  siblings.erase(from);
-  size_t to = std::clamp<size_t>(index < 0 ? 0 : static_cast<size_t>(index), 0, siblings.size());
+  auto from = static_cast<size_t>(siblingIndex());
+  size_t to = std::min(index < 0 ? 0 : static_cast<size_t>(index), siblings.size() - 1);
+  if (from == to) return;
+  auto self = std::move(siblings[from]);
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+  Redraw::request();
 }
 
 void Node::setAsLastSibling() {
@@ -146,7 +151,7 @@ void Node::setLocalEulerAngles(Vec3 degrees) {
     if (angle < 0) angle += 360;
     return angle >= 360 ? 0.0f : angle;
   };
-  localEulerAngles_ = {turn(degrees.x), turn(degrees.y), turn(degrees.z)};
+  Redraw::set(localEulerAngles_, Vec3{turn(degrees.x), turn(degrees.y), turn(degrees.z)});
 }
 
 Vec3 Node::localPosition() const {
@@ -157,13 +162,14 @@ Vec3 Node::localPosition() const {
 
 void Node::setLocalPosition(Vec3 position) {
   Vec2 xy = parent() ? position.xy() - anchorPoint(rect_, *parent()) : position.xy();
-  anchored_ = {xy.x, xy.y, position.z};
+  Redraw::set(anchored_, Vec3{xy.x, xy.y, position.z});
 }
 
 Component& Node::addComponent(std::shared_ptr<Component> component) {
   component->node_ = this;
   Component& added = *component;
   components_.push_back(std::move(component));
+  Redraw::request();
   if (activeInHierarchy_) added.enterActiveHierarchy();
   return added;
 }

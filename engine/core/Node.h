@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Redraw.h"
 
 namespace eng {
 
@@ -19,6 +20,8 @@ struct RectData {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};  // size, less the span of the anchors when they stretch
+
+  friend bool operator==(const RectData&, const RectData&) = default;
 };
 
 // A node of the scene tree: a name, an active flag, a transform, a rectangle, components and
@@ -78,17 +81,22 @@ class Node final : public Object {
   Vec3 localPosition() const;
   void setLocalPosition(Vec3 position);
   Vec2 anchoredPosition() const { return anchored_.xy(); }
-  void setAnchoredPosition(Vec2 position) { anchored_ = {position.x, position.y, anchored_.z}; }
+  void setAnchoredPosition(Vec2 position) { Redraw::set(anchored_, Vec3{position.x, position.y, anchored_.z}); }
   const Vec3& anchoredPosition3D() const { return anchored_; }
-  void setAnchoredPosition3D(Vec3 position) { anchored_ = position; }
+  void setAnchoredPosition3D(Vec3 position) { Redraw::set(anchored_, position); }
   // Rotation in degrees (z faces the viewer), kept from 0 up to 360 whatever is set (a wheel
   // turned to −5580° reads 180°), and scale.
   const Vec3& localEulerAngles() const { return localEulerAngles_; }
   void setLocalEulerAngles(Vec3 degrees);
   const Vec3& localScale() const { return localScale_; }
-  void setLocalScale(Vec3 scale) { localScale_ = scale; }
+  void setLocalScale(Vec3 scale) { Redraw::set(localScale_, scale); }
   const RectData& rect() const { return rect_; }
-  RectData& rect() { return rect_; }
+  // The rect to change in place; asks for a redraw, since the caller may change it.
+  RectData& rect() {
+    Redraw::request();
+    return rect_;
+  }
+  void setRect(const RectData& rect) { Redraw::set(rect_, rect); }
   // The rectangle in the node's own space (its pivot at the origin), laid out in the parent's
   // (an empty one at the origin for a root node).
   Rect layoutRect() const;

@@ -110,6 +110,8 @@ class SceneManager {
 
   // Carries out the requested switches; called by the world at the end of each frame.
   void processSwitches();
+  // A switch or a background load waits for the end of a frame.
+  bool switchPending() const { return !pendingLoads_.empty() || !asyncLoads_.empty(); }
   // Forgets every scene and source and starts again with an empty active scene. The nodes of
   // the old scenes are released without lifecycle calls: the world destroys them first.
   void reset();

@@ -114,6 +114,20 @@ void TaskRunner::step(const Time& time) {
   sweep();
 }
 
+double TaskRunner::nextWakeIn(const Time& time) const {
+  double next = Time::kNever;
+  for (const auto& entry : entries_) {
+    if (entry->stopped) continue;
+    const TaskWait& wait = entry->wait;
+    if (wait.ready) return 0;  // asked every frame
+    double in = 0;
+    if (wait.scaledUntil > time.time) in = std::max(in, time.unscaledFor(wait.scaledUntil - time.time));
+    if (wait.unscaledUntil > time.unscaledTime) in = std::max(in, wait.unscaledUntil - time.unscaledTime);
+    next = std::min(next, in);
+  }
+  return next;
+}
+
 void TaskRunner::sweep() {
   std::erase_if(entries_, [](const auto& entry) { return entry->stopped && !entry->running; });
 }

@@ -64,6 +64,10 @@ class TaskRunner {
 
   // Resumes every task whose wait is over; called once per frame by the world.
   void step(const Time& time);
+  // The unscaled seconds until the soonest wait may be over: 0 for a task that waits for the
+  // next frame or polls a condition, Time::kNever without tasks or while the time scale holds
+  // every timed wait.
+  double nextWakeIn(const Time& time) const;
   // Destroys every task without resuming it.
   void clear();
 

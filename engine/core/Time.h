@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace eng {
@@ -9,6 +10,8 @@ namespace eng {
 // ones are the frame times as given.
 struct Time {
   static constexpr float kDefaultFixedDeltaTime = 0.02f;
+  // A wait that no passing of time ends (see World::nextFrameIn).
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   float deltaTime = 0;          // scaled time of the current frame
   float unscaledDeltaTime = 0;  // the frame time as stepped
@@ -18,6 +21,10 @@ struct Time {
   float fixedDeltaTime = kDefaultFixedDeltaTime;
   double fixedTime = 0;     // scaled time of the last fixed step
   uint64_t frameCount = 0;  // frames stepped so far, the current one included
+
+  // The unscaled seconds in which `scaledSeconds` of game time pass; kNever while the time
+  // scale is 0.
+  double unscaledFor(double scaledSeconds) const { return timeScale > 0 ? scaledSeconds / timeScale : kNever; }
 };
 
 // A moment on the local calendar and clock: month 1 to 12, day 1 to 31, hour 0 to 23.

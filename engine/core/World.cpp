@@ -1,10 +1,12 @@
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Statics.h"
 
 namespace eng {
@@ -52,6 +54,7 @@ void World::step(float deltaTime) {
   time_.unscaledTime += deltaTime;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
+  const uint64_t changesBefore = Redraw::count();
 
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->processInput();
   runStarts();
@@ -65,7 +68,23 @@ void World::step(float deltaTime) {
   scenes_.processSwitches();
   compactUpdating();
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->render();
+  lastFrameChangedPicture_ = Redraw::count() != changesBefore;
   stepping_ = false;
+}
+
+double World::nextFrameIn() const {
+  // A change may be answered in the next frame's steps (a scroll view clamping a content that
+  // the layout pass resized): a frame that changed the picture is followed by one more.
+  if (lastFrameChangedPicture_) return 0;
+  // Work asked for between frames: starts, destroys and scene switches.
+  if (!startQueue_.empty() || !destroyQueue_.empty() || scenes_.switchPending()) return 0;
+  double next = tasks_.nextWakeIn(time_);
+  for (Service* service : serviceOrder_) next = std::min(next, service->nextFrameIn(time_));
+  for (Component* component : updating_) {
+    if (next <= 0) break;
+    if (component && component->ownSteps_ != 0) next = std::min(next, component->nextFrameIn(time_));
+  }
+  return std::max(next, 0.0);
 }
 
 void World::runFixedSteps() {
@@ -145,6 +164,7 @@ void World::runDestroys() {
         Node* owner = component->node();
         component->destroyNow();
         std::erase_if(owner->components_, [component](const auto& c) { return c.get() == component; });
+        Redraw::request();
       }
     }
   }
@@ -193,6 +213,7 @@ void World::reset() {
   clearServices();
   scenes_.reset();
   time_ = Time{};
+  lastFrameChangedPicture_ = false;
   fixedAccumulator_ = 0;
   Statics::resetAll();
 }

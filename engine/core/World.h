@@ -25,6 +25,9 @@ class Service {
   virtual void processInput() {}        // first in the frame
   virtual void animate(const Time&) {}  // after the updates and tasks
   virtual void render() {}              // last in the frame
+  // The unscaled seconds that may pass before the service has work again (see
+  // World::nextFrameIn): 0 while it works every frame, Time::kNever while it waits for a call.
+  virtual double nextFrameIn(const Time& /*time*/) const { return Time::kNever; }
 };
 
 // Owns everything of a running game and steps it frame by frame:
@@ -43,6 +46,13 @@ class World {
 
   // Runs one frame of `deltaTime` unscaled seconds.
   void step(float deltaTime);
+  // The unscaled seconds after the last frame until the world needs its next one: 0 while
+  // something moves or steps every frame (a tween, a task awaiting the next frame, a component
+  // with its own per-frame step that has work, a frame that changed the picture), the time to
+  // the soonest timed wait when only those are due, Time::kNever when only input can change
+  // anything. A window's loop sleeps that long or until an event comes; stepping more often is
+  // always right, since everything advances by the elapsed time.
+  double nextFrameIn() const;
   // Destroys every node, task and service and returns every static to its first state.
   void reset();
 
@@ -86,6 +96,7 @@ class World {
   }
 
   Time time_;
+  bool lastFrameChangedPicture_ = false;
   double fixedAccumulator_ = 0;
   bool stepping_ = false;
   SceneManager scenes_;

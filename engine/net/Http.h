@@ -80,6 +80,8 @@ class Http : public Service {
   void setTransport(std::unique_ptr<HttpTransport> transport);
 
   void processInput() override;
+  // Polled every frame while a request is in flight.
+  double nextFrameIn(const Time&) const override { return pending_.empty() ? Time::kNever : 0; }
 
  private:
   struct Pending;

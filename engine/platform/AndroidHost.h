@@ -60,6 +60,8 @@ class HostBridge : public Service {
   size_t queued() const { return queue_.size(); }
 
   void processInput() override;
+  // A posted message is handed out in the next frame.
+  double nextFrameIn(const Time&) const override { return queue_.empty() ? Time::kNever : 0; }
 
  private:
   struct Message {

@@ -4,27 +4,20 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <optional>
-#include <tuple>
+#include <thread>
 
-#include "engine/assets/Font.h"
-#include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
-#include "engine/core/Node.h"
-#include "engine/core/Utf8.h"
+#include "engine/core/Redraw.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SoftwarePainter.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutPass.h"
-#include "engine/ui/Mask.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 
 namespace eng {
 
@@ -50,37 +43,27 @@ bool Frame::savePng(const std::string& file) const {
 
 namespace {
 
-constexpr uint64_t kKeepUnusedTextFrames = 120;
-
 // SDL_VIDEODRIVER (or the hint of that name) picks the video driver instead of SDL's search.
 bool videoDriverChosen() {
   const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return driver && *driver;
 }
 
-// The offscreen picture has no alpha of its own and textures carry theirs as ARGB: SDL's
-// software blitters blend that pair fastest.
+// The picture has no alpha of its own and textures carry theirs as ARGB: SDL's software
+// blitters blend that pair fastest, and a window's frame buffer takes it as it is.
 constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_XRGB8888;
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
-
-SDL_Color toSdl(Color color) {
-  auto channel = [](float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); };
-  return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-}
-
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect both;
-  if (!SDL_IntersectRect(&a, &b, &both)) return {0, 0, 0, 0};
-  return both;
-}
 
 }  // namespace
 
+// Draws in one of two ways. In software (offscreen, or a window without a graphics processor)
+// the picture is a surface in memory, the window's own frame buffer when the window has the
+// picture's size; a frame redraws only the boxes in which its draw list differs from the last
+// frame's, and shows only those. Accelerated, every frame that changes is drawn whole by the
+// window's GL renderer.
 class Renderer::Backend {
  public:
   ~Backend() {
-    sprites_.clear();
-    texts_.clear();
+    textures_.reset();
     if (screenListener_) Screen::removeListener(screenListener_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -90,12 +73,10 @@ class Renderer::Backend {
 
   bool open(const RenderOptions& options) {
     options_ = options;
-    if (options.target == RenderTarget::Window) {
-      if (!openWindow()) return false;
-    } else {
-      if (!makeSurface(options.width, options.height)) return fail("cannot make the offscreen surface");
-    }
+    if (options.target == RenderTarget::Window && !openWindow()) return false;
+    if (!accelerated_) textures_ = std::make_unique<Textures>(nullptr);
     setPictureSize(options.width, options.height);
+    if (!window_ && !surface_) return false;
     screenListener_ = Screen::addListener([this] { setPictureSize(Screen::width(), Screen::height()); });
     return true;
   }
@@ -108,59 +89,128 @@ class Renderer::Backend {
     while (SDL_PollEvent(&event)) handle(event, input);
   }
   bool quitRequested() const { return quitRequested_; }
+  uint64_t framesDrawn() const { return framesDrawn_; }
+  void redrawAll() { redrawAll_ = true; }
 
   RenderTarget target() const { return options_.target; }
   uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
-  // The offscreen surface holds the last frame; a window's frames are copied as they are drawn.
+  // What the window shows, or the offscreen picture; an accelerated window's frames are read
+  // back as they are drawn.
   Frame frame() const {
-    if (!surface_ || frameNumber_ == 0) return frame_;
-    Frame copy{surface_->w, surface_->h, {}};
-    copy.rgba.resize(static_cast<size_t>(surface_->w) * static_cast<size_t>(surface_->h) * 4);
-    SDL_ConvertPixels(surface_->w, surface_->h, kSurfaceFormat, surface_->pixels, surface_->pitch,
-                      SDL_PIXELFORMAT_RGBA32, copy.rgba.data(), surface_->w * 4);
+    if (accelerated_ || framesDrawn_ == 0) return frame_;
+    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : surface_;
+    if (!shown) return frame_;
+    Frame copy{shown->w, shown->h, {}};
+    copy.rgba.resize(static_cast<size_t>(shown->w) * static_cast<size_t>(shown->h) * 4);
+    SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch, SDL_PIXELFORMAT_RGBA32,
+                      copy.rgba.data(), shown->w * 4);
     for (size_t alpha = 3; alpha < copy.rgba.size(); alpha += 4) copy.rgba[alpha] = 255;  // an opaque picture
     return copy;
   }
 
+  // Draws a frame when the picture can have changed since the last one: something bumped the
+  // redraw count, or the window lost its contents. The last picture stays on screen (and in
+  // the software surface) otherwise, and so it does when the new draw list shows the same.
   void render() {
     LayoutPass::current().settleFrame();
-    ++frameNumber_;
-    SDL_Color background = toSdl({options_.backgroundGray, options_.backgroundGray, options_.backgroundGray, 1});
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (Canvas* canvas : Canvas::rootCanvasesInDrawOrder()) {
-      clip_ = {0, 0, width_, height_};
-      drawNode(*canvas->node());
+    const uint64_t changes = Redraw::count();
+    if (!redrawAll_ && changes == drawnChanges_) return;
+    drawnChanges_ = changes;
+    textures_->beginFrame();
+    next_.build(width_, height_, *textures_);
+    const SDL_Rect whole{0, 0, width_, height_};
+    std::vector<SDL_Rect> damage = redrawAll_ ? std::vector<SDL_Rect>{whole} : next_.damageSince(last_);
+    const bool showAll = redrawAll_;
+    redrawAll_ = false;
+    std::swap(last_, next_);
+    if (damage.empty()) return;
+    ++framesDrawn_;
+    if (accelerated_) {
+      last_.paint(renderer_, whole, background());  // the graphics processor draws it whole
+      keepFrame();
+      SDL_RenderPresent(renderer_);
+      return;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    keepFrame();
-    if (window_) SDL_RenderPresent(renderer_);
-    dropUnusedTexts();
+    SDL_Surface* into = picture();
+    if (!into) return;
+    bool fresh = into != painted_;  // a new surface holds nothing of the last frame
+    painted_ = into;
+    if (fresh) damage = {whole};
+    SoftwarePainter painter({static_cast<uint32_t*>(into->pixels), into->w, into->h, into->pitch / 4});
+    for (const SDL_Rect& area : damage) painter.paint(last_.commands(), area, background());
+    present(damage, showAll || fresh);
   }
 
  private:
-  struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  };
-  using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
-  struct SpriteTexture {
-    std::weak_ptr<const Sprite> sprite;
-    Texture texture;
-  };
-  // A line of glyphs, kept while it is drawn and for a while after.
-  struct TextTexture {
-    Texture texture;
-    int width = 0, height = 0;
-    uint64_t lastUsed = 0;
-  };
-  using TextKey = std::tuple<const Font*, int, std::string>;
+  SDL_Color background() const {
+    auto gray = static_cast<Uint8>(std::lround(std::clamp(options_.backgroundGray, 0.0f, 1.0f) * 255));
+    return {gray, gray, gray, 255};
+  }
 
-  // SDL hands over mouse and finger positions already in the picture's pixels (finger ones as
-  // fractions of it), from the top; the UI counts from the bottom.
-  Vec2 pictureAt(float x, float yFromTop) const { return {x, static_cast<float>(height_) - yFromTop}; }
+  // Where the picture sits in a window of `width` × `height`: as large as its shape fits, centred.
+  SDL_Rect letterbox(int width, int height) const {
+    double scale = std::min(static_cast<double>(width) / width_, static_cast<double>(height) / height_);
+    int w = static_cast<int>(std::lround(width_ * scale));
+    int h = static_cast<int>(std::lround(height_ * scale));
+    return {(width - w) / 2, (height - h) / 2, w, h};
+  }
+
+  // A window position (in SDL's window units, from the top) as a point of the picture, whose y
+  // grows from the bottom. The accelerated renderer's logical size has SDL map it already.
+  Vec2 pictureAt(float x, float yFromTop) const {
+    if (window_ && !accelerated_) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window_, &width, &height);
+      SDL_Rect box = letterbox(width, height);
+      if (box.w > 0 && box.h > 0) {
+        x = (x - static_cast<float>(box.x)) * static_cast<float>(width_) / static_cast<float>(box.w);
+        yFromTop = (yFromTop - static_cast<float>(box.y)) * static_cast<float>(height_) / static_cast<float>(box.h);
+      }
+    }
+    return {x, static_cast<float>(height_) - yFromTop};
+  }
+
+  // The surface a software frame is painted into: the window's frame buffer when it has the
+  // picture's size and the painter's pixel format, otherwise a surface of the picture's size in
+  // memory (for an offscreen picture, or one letter-boxed into the window). Null, logged, when
+  // there is none.
+  SDL_Surface* picture() {
+    if (!window_) return surface_;
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) {
+      if (!toldNoFrameBuffer_) Log::error(std::string("cannot draw into the window: ") + SDL_GetError());
+      toldNoFrameBuffer_ = true;
+      return nullptr;
+    }
+    if (screen->w == width_ && screen->h == height_ && screen->format->format == kSurfaceFormat) {
+      if (surface_) SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+      return screen;
+    }
+    if (!surface_ && !makeSurface(width_, height_)) {
+      Log::error(std::string("cannot make the picture's surface: ") + SDL_GetError());
+    }
+    return surface_;
+  }
+
+  // Shows what was painted: the damaged boxes of the window's own frame buffer, or the whole
+  // picture letter-boxed into the window.
+  void present(const std::vector<SDL_Rect>& damage, bool showAll) {
+    if (!window_) return;
+    if (!surface_) {
+      SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
+      return;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
+    // A scaled picture is shown whole, since its boxes do not fall on the window's pixels; the
+    // bars around it are drawn once the window has lost what it showed.
+    if (showAll) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_Rect into = letterbox(screen->w, screen->h);
+    SDL_BlitScaled(surface_, nullptr, screen, &into);
+    SDL_UpdateWindowSurface(window_);
+  }
 
   static std::optional<Key> editingKey(SDL_Keycode key) {
     switch (key) {
@@ -193,6 +243,13 @@ class Renderer::Backend {
       case SDL_QUIT:
         quitRequested_ = true;
         break;
+      case SDL_WINDOWEVENT:
+        // Uncovered, resized or shown again: what the window showed may be gone.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          redrawAll_ = true;
+        }
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         // Touches arrive as finger events; the copies SDL makes of them as mouse events are skipped.
@@ -214,8 +271,7 @@ class Renderer::Backend {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        Vec2 at =
-            pictureAt(event.tfinger.x * static_cast<float>(width_), event.tfinger.y * static_cast<float>(height_));
+        Vec2 at = fingerAt(event.tfinger.x, event.tfinger.y);
         int pointer = kMousePointer + 1 + static_cast<int>(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) input.pointerDown(pointer, at);
         if (event.type == SDL_FINGERMOTION) input.pointerMove(pointer, at);
@@ -231,6 +287,16 @@ class Renderer::Backend {
       default:
         break;
     }
+  }
+
+  // A finger's place, given as fractions of the window (of the picture, accelerated).
+  Vec2 fingerAt(float x, float y) const {
+    if (window_ && !accelerated_) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window_, &width, &height);
+      return pictureAt(x * static_cast<float>(width), y * static_cast<float>(height));
+    }
+    return pictureAt(x * static_cast<float>(width_), y * static_cast<float>(height_));
   }
 
   bool fail(const std::string& what) {
@@ -252,17 +318,45 @@ class Renderer::Backend {
       Log::error("no display to show a window on (SDL found none and chose its " + driver + " driver)");
       return false;
     }
+    RendererChoice choice = chooseRenderer(options_.renderer, driver);
+    // The window is made once, with what its renderer needs: a GL window for the accelerated
+    // one, a plain one shown through SDL's own frame buffer (never a GL texture) for software.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, choice.accelerated ? "1" : "0");
     SDL_Point size = windowSize();
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (choice.accelerated ? SDL_WINDOW_OPENGL : 0);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               windowFlags);
     if (!window_) return fail("cannot open a window");
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return fail("cannot draw into the window");
+    std::string drawnBy = "software";
+    if (choice.accelerated) {
+      Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      renderer_ = SDL_CreateRenderer(window_, renderDriver({"opengl", "opengles2"}), flags);
+      SDL_RendererInfo info{};
+      if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        accelerated_ = true;
+        textures_ = std::make_unique<Textures>(renderer_);
+        drawnBy = std::string("accelerated, ") + info.name;
+      } else {
+        Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        choice.reason = "the accelerated one failed";
+      }
+    }
     Log::debug("window of " + std::to_string(size.x) + " x " + std::to_string(size.y) + " pixels on video driver " +
-               driver + (unseen ? ", drawn unseen" : ""));
+               driver + (unseen ? ", drawn unseen" : "") + "; renderer " + drawnBy + " (" + choice.reason + ")");
     return true;
+  }
+
+  // The index of the first of SDL's render drivers of those names; -1 (SDL's own pick) for none.
+  static int renderDriver(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+      for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+      }
+    }
+    return -1;
   }
 
   // The picture's own size, or with fitToDisplay the largest size of its shape that leaves a
@@ -277,225 +371,34 @@ class Renderer::Backend {
             std::max(1, static_cast<int>(std::lround(picture.y * scale)))};
   }
 
+  // A software picture in memory.
   bool makeSurface(int width, int height) {
-    sprites_.clear();  // textures belong to the renderer that is replaced
-    texts_.clear();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kSurfaceFormat);
-    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-    return renderer_ != nullptr;
+    if (!surface_) return false;
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);  // shown as it is
+    redrawAll_ = true;
+    return true;
   }
 
   void setPictureSize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    if (surface_ && (surface_->w != width || surface_->h != height)) {
-      if (!makeSurface(width, height))
-        Log::error(std::string("cannot resize the offscreen surface: ") + SDL_GetError());
-    } else if (window_) {
+    redrawAll_ = true;
+    if (accelerated_) {
       SDL_RenderSetLogicalSize(renderer_, width, height);  // letter-boxed into the window
+    } else if (!window_) {
+      if (!makeSurface(width, height)) Log::error(std::string("cannot make the picture's surface: ") + SDL_GetError());
+    } else if (surface_) {
+      SDL_FreeSurface(surface_);  // made again at the new size when the window needs it
+      surface_ = nullptr;
     }
     Screen::setSize(width, height);
   }
 
-  void drawNode(const Node& node) {
-    if (!node.activeInHierarchy()) return;
-    SDL_Rect outer = clip_;
-    const Mask* mask = node.getComponent<Mask>();
-    if (mask && mask->enabled()) clip_ = intersect(clip_, pixelBox(mask->screenClipRect()));
-    if (clip_.w > 0 && clip_.h > 0) {
-      SDL_RenderSetClipRect(renderer_, &clip_);
-      bool drawOwnGraphics = !mask || !mask->enabled() || mask->showMaskGraphic();
-      if (drawOwnGraphics) drawGraphics(node);
-      for (const auto& child : node.children()) drawNode(*child);
-      if (auto* field = node.getComponent<InputField>()) drawCaret(*field);
-    }
-    clip_ = outer;
-  }
-
-  void drawGraphics(const Node& node) {
-    for (const auto& component : node.components()) {
-      if (!component->enabled()) continue;
-      if (auto* image = dynamic_cast<const Image*>(component.get())) {
-        drawImage(*image);
-      } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
-        drawText(*text);
-      }
-    }
-  }
-
-  // A screen box as the picture's pixels, rows from the top.
-  SDL_Rect pixelBox(const Rect& box) const {
-    return {static_cast<int>(std::floor(box.min.x)), static_cast<int>(std::floor(height_ - box.max().y)),
-            static_cast<int>(std::ceil(box.size.x)), static_cast<int>(std::ceil(box.size.y))};
-  }
-
-  // Narrows the clip to a screen box for as long as it lives (no box: no change).
-  class ClipScope {
-   public:
-    ClipScope(Backend& backend, std::optional<Rect> box)
-        : backend_(backend), outer_(backend.clip_), narrowed_(box.has_value()) {
-      if (!narrowed_) return;
-      backend_.clip_ = intersect(outer_, backend_.pixelBox(*box));
-      SDL_RenderSetClipRect(backend_.renderer_, &backend_.clip_);
-    }
-    ~ClipScope() {
-      if (!narrowed_) return;
-      backend_.clip_ = outer_;
-      SDL_RenderSetClipRect(backend_.renderer_, &backend_.clip_);
-    }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
-    bool empty() const { return backend_.clip_.w <= 0 || backend_.clip_.h <= 0; }
-
-   private:
-    Backend& backend_;
-    SDL_Rect outer_;
-    bool narrowed_;
-  };
-
-  SDL_FPoint toScreen(const Affine2& toWorld, Vec2 local) const {
-    Vec2 world = toWorld.apply(local);
-    return {world.x, static_cast<float>(height_) - world.y};
-  }
-
-  void drawImage(const Image& image) {
-    SDL_Color color = toSdl(image.drawColor());
-    if (color.a == 0) return;
-    std::vector<Vec2> shape = image.visibleShape();
-    if (shape.size() < 3) return;
-    RectTransform layout(*image.node());
-    Rect rect = layout.rect();
-    Affine2 toWorld = layout.localToWorldMatrix();
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(shape.size());
-    for (Vec2 point : shape) {
-      float u = rect.size.x != 0 ? (point.x - rect.min.x) / rect.size.x : 0;
-      float v = rect.size.y != 0 ? 1 - (point.y - rect.min.y) / rect.size.y : 0;
-      vertices.push_back({toScreen(toWorld, point), color, {u, v}});
-    }
-    SDL_Texture* texture = image.sprite() ? spriteTexture(image.sprite()) : nullptr;
-    drawFan(texture, vertices);
-  }
-
-  void drawText(const Text& text) {
-    SDL_Color color = toSdl(text.drawColor());
-    if (color.a == 0 || text.text().empty()) return;
-    std::shared_ptr<Font> font = text.font() ? text.font() : Font::ui();
-    if (!font) return;
-    RectTransform layout(*text.node());
-    Affine2 toWorld = layout.localToWorldMatrix();
-    // Glyphs are rasterised at the size they take on screen, so that scaled labels stay sharp.
-    float scale = std::hypot(toWorld.a, toWorld.b);
-    if (scale <= 0) return;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.effectiveFontSize()) * scale)));
-    float ascent = static_cast<float>(font->ascent(pixelSize)) / scale;
-    ClipScope clipToRect(*this, text.clip() ? std::optional<Rect>(layout.screenBounds()) : std::nullopt);
-    if (clipToRect.empty()) return;
-    for (const TextLine& line : text.layoutLines()) {
-      const TextTexture* glyphs = textTexture(*font, pixelSize, line.text);
-      if (!glyphs) continue;
-      float top = line.baseline + ascent;
-      float right = line.left + static_cast<float>(glyphs->width) / scale;
-      float bottom = top - static_cast<float>(glyphs->height) / scale;
-      std::vector<SDL_Vertex> quad = {
-          {toScreen(toWorld, {line.left, top}), color, {0, 0}},
-          {toScreen(toWorld, {right, top}), color, {1, 0}},
-          {toScreen(toWorld, {right, bottom}), color, {1, 1}},
-          {toScreen(toWorld, {line.left, bottom}), color, {0, 1}},
-      };
-      drawFan(glyphs->texture.get(), quad);
-    }
-  }
-
-  // A focused input field shows its caret over its text, blinking once a second.
-  void drawCaret(const InputField& field) {
-    const Text* text = field.textComponent();
-    if (!field.isFocused() || !field.isActiveAndEnabled() || !text || !text->isActiveAndEnabled()) return;
-    if (std::fmod(World::current().time().unscaledTime, 1.0) >= 0.5) return;
-    std::shared_ptr<Font> font = text->font() ? text->font() : Font::ui();
-    std::optional<TextLine> line = text->firstLine();
-    if (!font || !line) return;
-    auto characters = splitUtf8(field.text());
-    size_t caret = std::min(static_cast<size_t>(std::max(field.caretPosition(), 0)), characters.size());
-    size_t bytesBefore = caret < characters.size() ? characters[caret].begin : field.text().size();
-    int size = text->effectiveFontSize();
-    float x = line->left + static_cast<float>(font->textWidth(field.text().substr(0, bytesBefore), size));
-    float top = line->top;
-    float bottom = top - static_cast<float>(font->lineHeight(size));
-    constexpr float kCaretWidth = 2;
-    Affine2 toWorld = RectTransform(*text->node()).localToWorldMatrix();
-    SDL_Color color = toSdl(text->drawColor());
-    drawFan(nullptr, {{toScreen(toWorld, {x, top}), color, {0, 0}},
-                      {toScreen(toWorld, {x + kCaretWidth, top}), color, {0, 0}},
-                      {toScreen(toWorld, {x + kCaretWidth, bottom}), color, {0, 0}},
-                      {toScreen(toWorld, {x, bottom}), color, {0, 0}}});
-  }
-
-  void drawFan(SDL_Texture* texture, std::vector<SDL_Vertex> vertices) {
-    // SDL's software renderer draws an upright textured quad as a scaled copy, and takes the
-    // shared edge of its two triangles for the top-left to bottom-right diagonal; a quad split
-    // along the other diagonal comes out with the wrong part of the texture. Any corner may
-    // start the fan of a quad, so start it where that holds.
-    if (vertices.size() == 4) {
-      const SDL_FPoint& a = vertices[0].position;
-      const SDL_FPoint& c = vertices[2].position;
-      if ((a.x - c.x) * (a.y - c.y) < 0) std::rotate(vertices.begin(), vertices.begin() + 1, vertices.end());
-    }
-    indices_.clear();
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-  }
-
-  SDL_Texture* makeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!texture) {
-      Log::error(std::string("cannot make a texture: ") + SDL_GetError());
-      return nullptr;
-    }
-    std::vector<uint8_t> argb(rgba.size());
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4, kTextureFormat, argb.data(),
-                      width * 4);
-    SDL_UpdateTexture(texture, nullptr, argb.data(), width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-  }
-
-  SDL_Texture* spriteTexture(const std::shared_ptr<Sprite>& sprite) {
-    auto& entry = sprites_[sprite.get()];
-    if (entry.texture && entry.sprite.lock() == sprite) return entry.texture.get();
-    entry.sprite = sprite;
-    entry.texture.reset(makeTexture(sprite->width(), sprite->height(), sprite->pixels()));
-    return entry.texture.get();
-  }
-
-  const TextTexture* textTexture(const Font& font, int pixelSize, const std::string& line) {
-    auto [entry, made] = texts_.try_emplace(TextKey{&font, pixelSize, line});
-    TextTexture& text = entry->second;
-    if (made) {
-      TextImage image = font.renderLine(line, pixelSize);
-      if (image.width > 0 && image.height > 0) {
-        text.texture.reset(makeTexture(image.width, image.height, image.rgba));
-        text.width = image.width;
-        text.height = image.height;
-      }
-    }
-    text.lastUsed = frameNumber_;
-    return text.texture ? &text : nullptr;
-  }
-
-  void dropUnusedTexts() {
-    std::erase_if(texts_,
-                  [this](const auto& entry) { return entry.second.lastUsed + kKeepUnusedTextFrames < frameNumber_; });
-    std::erase_if(sprites_, [](const auto& entry) { return entry.second.sprite.expired(); });
-  }
-
   void keepFrame() {
-    if (surface_ || !options_.keepFrames) return;
+    if (!options_.keepFrames) return;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     frame_ = {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
@@ -504,15 +407,18 @@ class Renderer::Backend {
 
   RenderOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the software picture in memory, when it is not the window's
+  SDL_Surface* painted_ = nullptr;  // the surface the last software frame went into
+  bool toldNoFrameBuffer_ = false;
   SDL_Renderer* renderer_ = nullptr;
+  bool accelerated_ = false;
+  std::unique_ptr<Textures> textures_;
+  DrawList last_, next_;  // the last frame's commands, and the next's (kept for their storage)
   int width_ = 0, height_ = 0;
   int screenListener_ = 0;
-  SDL_Rect clip_{};
-  std::vector<int> indices_;
-  std::map<const Sprite*, SpriteTexture> sprites_;
-  std::map<TextKey, TextTexture> texts_;
-  uint64_t frameNumber_ = 0;
+  uint64_t framesDrawn_ = 0;
+  uint64_t drawnChanges_ = 0;  // the redraw count the last frame was drawn at
+  bool redrawAll_ = true;
   Frame frame_;
   bool quitRequested_ = false;
 };
@@ -546,6 +452,20 @@ uint32_t Renderer::windowId() const { return backend_ ? backend_->windowId() : 0
 Frame Renderer::lastFrame() const { return backend_ ? backend_->frame() : Frame{}; }
 
 bool Renderer::quitRequested() const { return backend_ && backend_->quitRequested(); }
+
+uint64_t Renderer::framesDrawn() const { return backend_ ? backend_->framesDrawn() : 0; }
+
+void Renderer::redrawAll() {
+  if (backend_) backend_->redrawAll();
+}
+
+bool Renderer::waitForEvent(double seconds) {
+  if (backend_ && backend_->windowId() != 0) {
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000))) == 1;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return false;
+}
 
 void Renderer::processInput() {
   if (backend_) backend_->pumpEvents();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/RendererChoice.h"
 
 namespace eng {
 
@@ -23,6 +24,7 @@ struct RenderOptions {
   // picture's shape that fits it (never larger). Either way the picture is scaled into it.
   bool fitToDisplay = false;
   std::string title = "Pondro";
+  RendererKind renderer = RendererKind::Auto;  // a window's; offscreen pictures are always drawn in software
   bool vsync = true;
   bool keepFrames = false;  // keep a copy of every frame's pixels, so that lastFrame() works in a window too
   float backgroundGray = 0.1f;
@@ -64,6 +66,15 @@ class Renderer : public Service {
   Frame lastFrame() const;
   // The window was closed (or the process was asked to quit).
   bool quitRequested() const;
+  // How many frames have been drawn. A frame is drawn only when the picture can have changed
+  // (see Redraw) or the window lost what it showed; otherwise the last one stays.
+  uint64_t framesDrawn() const;
+  // Forgets what the last frame showed: the next one is drawn whole.
+  void redrawAll();
+
+  // Waits up to `seconds` for the window's next event (input, an expose, a close); true when
+  // one has come. Without a window it sleeps that long.
+  bool waitForEvent(double seconds);
 
   void processInput() override;
   void render() override;

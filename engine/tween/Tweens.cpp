@@ -68,6 +68,15 @@ size_t Tweens::activeCount() const {
   return count;
 }
 
+double Tweens::nextFrameIn(const Time& time) const {
+  for (const auto& tween : tweens_) {
+    if (tween->killed || tween->parent || tween->paused) continue;
+    // Held by a time scale of 0, only a change of the scale moves it.
+    if (tween->ignoreTimeScale || time.timeScale > 0) return 0;
+  }
+  return Time::kNever;
+}
+
 void Tweens::animate(const Time& time) {
   bool finishedAny = false;
   // Callbacks may start tweens (appended, and played in this pass) or kill any; the list only

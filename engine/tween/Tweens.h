@@ -92,6 +92,8 @@ class Tweens final : public Service {
   size_t activeCount() const;
 
   void animate(const Time& time) override;
+  // Every frame while a tween plays (waiting out its delay included).
+  double nextFrameIn(const Time& time) const override;
 
  private:
   // Runs `tween` from now on; an empty handle for null.

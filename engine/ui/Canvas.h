@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Redraw.h"
 
 namespace eng {
 
@@ -17,7 +18,7 @@ class Canvas : public Component {
   // Canvases draw in ascending order (ties in the order they were enabled); raycasts ask the
   // front-most first.
   int sortingOrder() const { return sortingOrder_; }
-  void setSortingOrder(int order) { sortingOrder_ = order; }
+  void setSortingOrder(int order) { Redraw::set(sortingOrder_, order); }
 
   bool isRootCanvas() const;
   // Screen pixels per canvas unit: from an enabled CanvasScaler on the node, otherwise 1.

@@ -24,7 +24,7 @@ void forEachGroupAbove(const Node& node, Visit visit) {
 
 }  // namespace
 
-void CanvasGroup::setAlpha(float alpha) { alpha_ = clampUnit(alpha); }
+void CanvasGroup::setAlpha(float alpha) { Redraw::set(alpha_, clampUnit(alpha)); }
 
 float CanvasGroup::effectiveAlpha(const Node& node) {
   float alpha = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Redraw.h"
 
 namespace eng {
 
@@ -19,7 +20,7 @@ class CanvasGroup : public Component {
   bool blocksRaycasts() const { return blocksRaycasts_; }
   void setBlocksRaycasts(bool blocks) { blocksRaycasts_ = blocks; }
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void setIgnoreParentGroups(bool ignore) { ignoreParentGroups_ = ignore; }
+  void setIgnoreParentGroups(bool ignore) { Redraw::set(ignoreParentGroups_, ignore); }
 
   // The combined effect of the groups on `node` and above it.
   static float effectiveAlpha(const Node& node);

@@ -1,5 +1,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 
+#include <utility>
+
 #include "engine/core/Node.h"
 #include "engine/ui/Axis.h"
 #include "engine/ui/FieldChecks.h"
@@ -9,10 +11,11 @@ namespace eng {
 void ContentSizeFitter::layOutSelf(int axis) {
   if (fit_[axis] == FitMode::Unconstrained) return;
   Node& own = *node();
-  RectData& rect = own.rect();
+  RectData rect = std::as_const(own).rect();
   Vec2 parentSize = own.parent() ? own.parent()->layoutRect().size : Vec2{};
   float anchorSpan = along(rect.anchorMax, axis) - along(rect.anchorMin, axis);
   along(rect.sizeDelta, axis) = preferredSizeOf(own, axis) - along(parentSize, axis) * anchorSpan;
+  own.setRect(rect);
 }
 
 void ContentSizeFitter::bind(Fields& fields) {

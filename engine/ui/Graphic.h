@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Redraw.h"
 
 namespace eng {
 
@@ -9,7 +10,7 @@ namespace eng {
 class Graphic : public Component {
  public:
   Color color() const { return color_; }
-  void setColor(Color color) { color_ = color; }
+  void setColor(Color color) { Redraw::set(color_, color); }
   // When false, the raycast looks through this graphic to whatever is behind it.
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool target) { raycastTarget_ = target; }
@@ -18,7 +19,7 @@ class Graphic : public Component {
   // disabled button's tint), kept apart from color() so that neither overwrites the other.
   // Not a template field: it is runtime state.
   Color tint() const { return tint_; }
-  void setTint(Color tint) { tint_ = tint; }
+  void setTint(Color tint) { Redraw::set(tint_, tint); }
 
   // The colour to draw with: color() times tint(), its alpha multiplied by the CanvasGroups above.
   Color drawColor() const;

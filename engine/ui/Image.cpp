@@ -43,7 +43,7 @@ std::vector<Vec2> radialShape(const Rect& rect, float amount, int origin, bool c
 
 }  // namespace
 
-void Image::setFillAmount(float amount) { fillAmount_ = clampUnit(amount); }
+void Image::setFillAmount(float amount) { Redraw::set(fillAmount_, clampUnit(amount)); }
 
 void Image::setNativeSize() {
   if (!sprite_ || !node()) return;

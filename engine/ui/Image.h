@@ -21,16 +21,16 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
  public:
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-  void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+  void setSprite(std::shared_ptr<Sprite> sprite) { Redraw::set(sprite_, std::move(sprite)); }
 
   ImageType type() const { return type_; }
-  void setType(ImageType type) { type_ = type; }
+  void setType(ImageType type) { Redraw::set(type_, type); }
   FillMethod fillMethod() const { return fillMethod_; }
-  void setFillMethod(FillMethod method) { fillMethod_ = method; }
+  void setFillMethod(FillMethod method) { Redraw::set(fillMethod_, method); }
   int fillOrigin() const { return fillOrigin_; }
-  void setFillOrigin(int origin) { fillOrigin_ = origin; }
+  void setFillOrigin(int origin) { Redraw::set(fillOrigin_, origin); }
   bool fillClockwise() const { return fillClockwise_; }
-  void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+  void setFillClockwise(bool clockwise) { Redraw::set(fillClockwise_, clockwise); }
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float amount);  // clamped to 0..1
 

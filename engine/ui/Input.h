@@ -56,6 +56,8 @@ class Input : public Service {
   void setFocus(Component* target);
 
   void processInput() override;
+  // Events injected between frames are dispatched in the next one.
+  double nextFrameIn(const Time&) const override { return queue_.empty() ? Time::kNever : 0; }
 
  private:
   struct Queued {

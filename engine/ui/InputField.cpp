@@ -1,8 +1,10 @@
 #include "engine/ui/InputField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/ui/FieldChecks.h"
@@ -11,6 +13,8 @@
 
 namespace eng {
 namespace {
+
+constexpr double kCaretBlink = 0.5;  // seconds shown, then as long hidden
 
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool isControl(char32_t c) { return c < 0x20 || c == 0x7F; }
@@ -41,6 +45,22 @@ void InputField::setPlaceholder(Graphic* placeholder) {
 
 void InputField::setCaretPosition(int position) {
   caret_ = std::clamp(position, 0, static_cast<int>(characters_.size()));
+}
+
+bool InputField::caretShown() const {
+  return focused_ && isActiveAndEnabled() &&
+         std::fmod(World::current().time().unscaledTime, 2 * kCaretBlink) < kCaretBlink;
+}
+
+void InputField::lateUpdate(float deltaTime) {
+  Selectable::lateUpdate(deltaTime);
+  Redraw::set(caretDrawn_, caretShown() ? caret_ : -1);
+}
+
+double InputField::nextFrameIn(const Time& time) const {
+  double next = Selectable::nextFrameIn(time);
+  if (!focused_) return next;
+  return std::min(next, kCaretBlink - std::fmod(time.unscaledTime, kCaretBlink));
 }
 
 void InputField::onFocus() {

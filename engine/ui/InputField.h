@@ -37,6 +37,8 @@ class InputField : public Selectable, public KeyboardHandler {
   void setPlaceholder(Graphic* placeholder);
 
   bool isFocused() const { return focused_; }
+  // Whether the caret shows now: while the field has the focus, half of every second.
+  bool caretShown() const;
   // The caret, as a count of characters before it.
   int caretPosition() const { return caret_; }
   void setCaretPosition(int position);
@@ -56,6 +58,9 @@ class InputField : public Selectable, public KeyboardHandler {
  protected:
   void awake() override { refreshDisplay(); }
   void onDisable() override;
+  // A caret that blinks or moves is a change of the picture.
+  void lateUpdate(float deltaTime) override;
+  double nextFrameIn(const Time& time) const override;
 
  private:
   // Inserts at the caret whatever of `utf8` the field accepts; true when the text changed.
@@ -75,6 +80,7 @@ class InputField : public Selectable, public KeyboardHandler {
   Weak<Graphic> placeholder_;
   bool focused_ = false;
   std::u32string textAtFocus_;
+  int caretDrawn_ = -1;  // the caret position as last seen shown, -1 while hidden
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -42,7 +43,7 @@ float LayoutGroup::alignmentFraction(int axis) const {
 }
 
 void LayoutGroup::place(Node& child, int axis, float offset, float size) {
-  RectData& rect = child.rect();
+  RectData rect = std::as_const(child).rect();
   Vec2 position = child.anchoredPosition();
   float pivot = along(rect.pivot, axis);
   // The left edge (x) or the top edge (y) of the parent's rect becomes the anchor.
@@ -51,6 +52,7 @@ void LayoutGroup::place(Node& child, int axis, float offset, float size) {
   along(rect.anchorMax, axis) = edge;
   along(rect.sizeDelta, axis) = size;
   along(position, axis) = axis == 0 ? offset + pivot * size : -(offset + (1 - pivot) * size);
+  child.setRect(rect);
   child.setAnchoredPosition(position);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Redraw.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
@@ -12,7 +13,7 @@ class Mask : public Component {
  public:
   // Whether the mask's own graphic is drawn, or only used as the clip.
   bool showMaskGraphic() const { return showMaskGraphic_; }
-  void setShowMaskGraphic(bool show) { showMaskGraphic_ = show; }
+  void setShowMaskGraphic(bool show) { Redraw::set(showMaskGraphic_, show); }
 
   Rect screenClipRect() const;
   // Whether some enabled mask on `node` or above it clips the screen point away.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/Node.h"
 
@@ -47,36 +48,48 @@ Vec2 RectTransform::anchoredPosition() const { return node_->anchoredPosition();
 
 void RectTransform::setAnchoredPosition(Vec2 position) { node_->setAnchoredPosition(position); }
 
-Vec2 RectTransform::sizeDelta() const { return node_->rect().sizeDelta; }
+const RectData& RectTransform::data() const { return std::as_const(*node_).rect(); }
 
-void RectTransform::setSizeDelta(Vec2 sizeDelta) { node_->rect().sizeDelta = sizeDelta; }
+Vec2 RectTransform::sizeDelta() const { return data().sizeDelta; }
 
-void RectTransform::setAnchors(Vec2 anchorMin, Vec2 anchorMax) {
-  node_->rect().anchorMin = anchorMin;
-  node_->rect().anchorMax = anchorMax;
+void RectTransform::setSizeDelta(Vec2 sizeDelta) {
+  RectData changed = data();
+  changed.sizeDelta = sizeDelta;
+  node_->setRect(changed);
 }
 
-void RectTransform::setPivot(Vec2 pivot) { node_->rect().pivot = pivot; }
+void RectTransform::setAnchors(Vec2 anchorMin, Vec2 anchorMax) {
+  RectData changed = data();
+  changed.anchorMin = anchorMin;
+  changed.anchorMax = anchorMax;
+  node_->setRect(changed);
+}
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta() * node_->rect().pivot; }
+void RectTransform::setPivot(Vec2 pivot) {
+  RectData changed = data();
+  changed.pivot = pivot;
+  node_->setRect(changed);
+}
 
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta() * (one() - node_->rect().pivot); }
+Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta() * data().pivot; }
+
+Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta() * (one() - data().pivot); }
 
 void RectTransform::setOffsetMin(Vec2 offset) {
   Vec2 shift = offset - offsetMin();
-  setAnchoredPosition(anchoredPosition() + shift * (one() - node_->rect().pivot));
-  node_->rect().sizeDelta = node_->rect().sizeDelta - shift;
+  setAnchoredPosition(anchoredPosition() + shift * (one() - data().pivot));
+  setSizeDelta(sizeDelta() - shift);
 }
 
 void RectTransform::setOffsetMax(Vec2 offset) {
   Vec2 shift = offset - offsetMax();
-  setAnchoredPosition(anchoredPosition() + shift * node_->rect().pivot);
-  node_->rect().sizeDelta = node_->rect().sizeDelta + shift;
+  setAnchoredPosition(anchoredPosition() + shift * data().pivot);
+  setSizeDelta(sizeDelta() + shift);
 }
 
 void RectTransform::setSize(Vec2 size) {
   Rect parent = parentRectOf(*node_);
-  node_->rect().sizeDelta = size - parent.size * (node_->rect().anchorMax - node_->rect().anchorMin);
+  setSizeDelta(size - parent.size * (data().anchorMax - data().anchorMin));
 }
 
 void RectTransform::fillParent() {

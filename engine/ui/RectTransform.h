@@ -8,6 +8,7 @@
 namespace eng {
 
 class Node;
+struct RectData;
 
 // A 2D affine map: (x, y) → (a·x + c·y + tx, b·x + d·y + ty).
 struct Affine2 {
@@ -81,6 +82,9 @@ class RectTransform {
   bool containsScreenPoint(Vec2 point) const;
 
  private:
+  // The node's rect data, read without asking for a redraw.
+  const RectData& data() const;
+
   Node* node_;
 };
 

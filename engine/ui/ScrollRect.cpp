@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Node.h"
@@ -53,7 +54,7 @@ void ScrollRect::clampContent() {
   auto bounds = boundsIn(*content, *view);
   if (!bounds) return;
   Rect viewRect = RectTransform(*view).rect();
-  Vec2 pivot = content->rect().pivot;
+  Vec2 pivot = std::as_const(*content).rect().pivot;
   Vec2 shift{horizontal_ ? coverShift(bounds->min.x, bounds->size.x, pivot.x, viewRect.min.x, viewRect.size.x) : 0,
              vertical_ ? coverShift(bounds->min.y, bounds->size.y, pivot.y, viewRect.min.y, viewRect.size.y) : 0};
   if (shift.x != 0 || shift.y != 0) moveContent(shift);

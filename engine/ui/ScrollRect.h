@@ -32,6 +32,8 @@ class ScrollRect : public Component, public DragHandler {
 
  protected:
   void lateUpdate(float deltaTime) override;
+  // The clamp answers changes made in a frame; it has nothing to do by itself.
+  double nextFrameIn(const Time&) const override { return Time::kNever; }
 
  private:
   Vec2 viewportPoint(Vec2 screenPoint) const;

@@ -73,12 +73,33 @@ void Selectable::refreshLook(float elapsed, bool instant) {
   bool disabled = !isInteractable();
   bool pressed = !disabled && isPressed();
   if (transition_ == Transition::ColorTint) {
-    tintTowards(disabled ? disabledColor_ : pressed ? pressedColor_ : normalColor_, elapsed, instant);
+    tintTowards(stateColor(disabled, pressed), elapsed, instant);
   } else if (pressed) {
     holdScale();
   } else {
     releaseScale();
   }
+}
+
+Color Selectable::stateColor(bool disabled, bool pressed) const {
+  return disabled ? disabledColor_ : pressed ? pressedColor_ : normalColor_;
+}
+
+double Selectable::nextFrameIn(const Time&) const { return lookSettled() ? Time::kNever : 0; }
+
+// Whether refreshLook would leave everything as it is.
+bool Selectable::lookSettled() const {
+  if (transition_ == Transition::None) return true;
+  bool disabled = !isInteractable();
+  bool pressed = !disabled && isPressed();
+  if (transition_ == Transition::ColorTint) {
+    Graphic* graphic = targetGraphic();
+    if (!graphic) return true;
+    return tinted_.get() == graphic && tintTo_ == stateColor(disabled, pressed) && graphic->tint() == tintTo_;
+  }
+  if (!pressed) return !scaled_;
+  Node* target = scaleTarget();
+  return !target || (scaled_.get() == target && target->localScale() == scaleApplied_);
 }
 
 void Selectable::tintTowards(Color target, float elapsed, bool instant) {

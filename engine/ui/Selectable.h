@@ -65,11 +65,15 @@ class Selectable : public Component, public PressHandler {
   void onEnable() override;
   void onDisable() override;
   void lateUpdate(float deltaTime) override;
+  // Every frame until the look has caught up with the state (a colour fade, a press).
+  double nextFrameIn(const Time& time) const override;
 
  private:
   // Brings the look in line with the state; `elapsed` seconds advance a colour fade, and an
   // instant refresh skips it.
   void refreshLook(float elapsed, bool instant);
+  bool lookSettled() const;
+  Color stateColor(bool disabled, bool pressed) const;
   void tintTowards(Color target, float elapsed, bool instant);
   void holdScale();
   void releaseScale();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Node.h"
@@ -131,7 +132,7 @@ void Slider::layOut() {
   float fraction = normalizedValue();
   int main = axis();
   if (Node* fill = fillRect_.get()) {
-    RectData& rect = fill->rect();
+    RectData rect = std::as_const(*fill).rect();
     rect.anchorMin = {0, 0};
     rect.anchorMax = {1, 1};
     auto* image = fill->getComponent<Image>();
@@ -145,11 +146,14 @@ void Slider::layOut() {
     } else {
       along(rect.anchorMax, main) = fraction;
     }
+    fill->setRect(rect);
   }
   if (Node* handle = handleRect_.get()) {
     float at = reversed() ? 1 - fraction : fraction;
-    along(handle->rect().anchorMin, main) = at;
-    along(handle->rect().anchorMax, main) = at;
+    RectData rect = std::as_const(*handle).rect();
+    along(rect.anchorMin, main) = at;
+    along(rect.anchorMax, main) = at;
+    handle->setRect(rect);
   }
 }
 

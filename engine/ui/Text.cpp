@@ -30,9 +30,9 @@ void forEachParagraph(std::string_view text, Visit visit) {
 
 Text::Text() : font_(Font::ui()) {}
 
-void Text::setFontSize(int size) { fontSize_ = std::max(size, 1); }
+void Text::setFontSize(int size) { Redraw::set(fontSize_, std::max(size, 1)); }
 
-void Text::setMinFontSize(int size) { minFontSize_ = std::max(size, 1); }
+void Text::setMinFontSize(int size) { Redraw::set(minFontSize_, std::max(size, 1)); }
 
 std::shared_ptr<Font> Text::usedFont() const { return font_ ? font_ : Font::ui(); }
 

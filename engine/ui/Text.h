@@ -40,17 +40,17 @@ class Text : public Graphic {
   Text();
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text) { Redraw::set(text_, std::move(text)); }
 
   // The UI font unless another is set. A label whose font is null (a font that failed to load)
   // is measured and drawn in the UI font; without any font it measures zero.
   const std::shared_ptr<Font>& font() const { return font_; }
-  void setFont(std::shared_ptr<Font> font) { font_ = std::move(font); }
+  void setFont(std::shared_ptr<Font> font) { Redraw::set(font_, std::move(font)); }
   // The size asked for; under best fit, the largest size tried.
   int fontSize() const { return fontSize_; }
   void setFontSize(int size);  // at least 1
   bool bestFit() const { return bestFit_; }
-  void setBestFit(bool bestFit) { bestFit_ = bestFit; }
+  void setBestFit(bool bestFit) { Redraw::set(bestFit_, bestFit); }
   // The smallest size best fit may shrink the label to.
   int minFontSize() const { return minFontSize_; }
   void setMinFontSize(int size);  // at least 1
@@ -58,17 +58,17 @@ class Text : public Graphic {
   // current text and rect.
   int effectiveFontSize() const;
   bool clip() const { return clip_; }
-  void setClip(bool clip) { clip_ = clip; }
+  void setClip(bool clip) { Redraw::set(clip_, clip); }
   // Where the block of lines sits in the rect, and how each line is aligned within it.
   TextAnchor alignment() const { return alignment_; }
-  void setAlignment(TextAnchor alignment) { alignment_ = alignment; }
+  void setAlignment(TextAnchor alignment) { Redraw::set(alignment_, alignment); }
   HorizontalWrap horizontalOverflow() const { return horizontalOverflow_; }
-  void setHorizontalOverflow(HorizontalWrap wrap) { horizontalOverflow_ = wrap; }
+  void setHorizontalOverflow(HorizontalWrap wrap) { Redraw::set(horizontalOverflow_, wrap); }
   VerticalWrap verticalOverflow() const { return verticalOverflow_; }
-  void setVerticalOverflow(VerticalWrap wrap) { verticalOverflow_ = wrap; }
+  void setVerticalOverflow(VerticalWrap wrap) { Redraw::set(verticalOverflow_, wrap); }
   // Distance from one baseline to the next, in multiples of the font's line height.
   float lineSpacing() const { return lineSpacing_; }
-  void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+  void setLineSpacing(float spacing) { Redraw::set(lineSpacing_, spacing); }
 
   // The preferred sizes are measured at the effective size.
   // The width of the longest line when nothing wraps (explicit line breaks still count).

@@ -24,6 +24,8 @@ void TesmerSDK_DemoPanel::bind(eng::Fields& fields) {
   fields.ref("tapLab", tapLab, eng::Required);
   fields.ref("clickSound", clickSound);
   fields.ref("videoLab", videoLab, eng::Required);
+  fields.ref("ageIcon", ageIcon, eng::Required);
+  fields.ref("privacyIcon", privacyIcon, eng::Required);
 }
 
 void TesmerSDK_DemoPanel::awake() {
@@ -36,6 +38,9 @@ void TesmerSDK_DemoPanel::awake() {
 void TesmerSDK_DemoPanel::start() {
   // Shows a filled image and an endless tween; the tween goes with the bar.
   eng::Tweens::current().fill(barFill.get(), 1, 2.5f).setEase(eng::Ease::InOutSine).setLoops(-1, eng::LoopType::Yoyo);
+  TesmerSDKManager* sdk = TesmerSDKManager::GetInstance();
+  sdk->showAge(ageIcon.get(), node());
+  sdk->showYinsiIcon(privacyIcon.get());
 }
 
 void TesmerSDK_DemoPanel::fillTiles() {
@@ -56,6 +61,12 @@ void TesmerSDK_DemoPanel::btnCall(const std::string& type) {
     playVideo();
   } else if (type == "interstitial") {
     TesmerSDKManager::GetInstance()->showSpotOther();
+  } else if (type == "consent") {
+    TesmerSDKManager::GetInstance()->showYSConfirm(1, node());
+  } else if (type == "terms") {
+    TesmerSDKManager::GetInstance()->showYSConfirm(3, node());
+  } else if (type == "realName") {
+    TesmerSDKManager::GetInstance()->showVerified();
   } else {
     eng::Log::warning("TesmerSDK_DemoPanel: unknown command '" + type + "'");
   }

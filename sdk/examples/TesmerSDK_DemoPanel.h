@@ -13,8 +13,11 @@ class Text;
 }  // namespace eng
 
 // The SDK's example scene "Demo": the tile pictures in a grid, a bar that fills and empties, a
-// button that answers a tap with a bounce, a sound and a count, and two that try the platform's
-// adverts: a rewarded video, whose watched ones are counted, and an interstitial. The SDK is
+// button that answers a tap with a bounce, a sound and a count, two that try the platform's
+// adverts: a rewarded video, whose watched ones are counted, and an interstitial, and the
+// compliance flows, which the game itself never opens: the consent panel, the user agreement,
+// the real-name check, and the age and privacy icons in the top-right corner. The testers'
+// inspector opens with its gesture in the top-left corner, as everywhere the SDK runs. The SDK is
 // started when the panel wakes; with the development host (--host dev) the adverts show as its
 // stand-ins, without a host a video is watched at once and an interstitial is a log line.
 //
@@ -24,7 +27,8 @@ class Text;
 class TesmerSDK_DemoPanel : public eng::Component, public eng::CommandHandler {
  public:
   // "tap": the button was tapped; "video": show a rewarded video; "interstitial": show an
-  // interstitial advert.
+  // interstitial advert; "consent", "terms", "realName": the consent panel, the user
+  // agreement, the real-name check.
   void btnCall(const std::string& type) override;
   void bind(eng::Fields& fields) override;
 
@@ -48,7 +52,9 @@ class TesmerSDK_DemoPanel : public eng::Component, public eng::CommandHandler {
   eng::Weak<eng::Node> tapBtn;  // bounces on a tap
   eng::Weak<eng::Text> tapLab;  // counts the taps
   eng::Weak<eng::AudioSource> clickSound;
-  eng::Weak<eng::Text> videoLab;  // counts the videos watched
+  eng::Weak<eng::Text> videoLab;     // counts the videos watched
+  eng::Weak<eng::Node> ageIcon;      // receives the age-rating icon
+  eng::Weak<eng::Node> privacyIcon;  // receives the privacy entry icon
 
   int taps_ = 0;
   int videos_ = 0;

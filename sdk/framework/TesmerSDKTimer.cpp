@@ -95,6 +95,20 @@ void TesmerSDKTimer::fire(TimerNode& timer) {
   eng::runGuarded([&] { return "timer " + std::to_string(timer.timerId) + " failed"; }, timer.callback);
 }
 
+double TesmerSDKTimer::nextFrameIn(const eng::Time& time) const {
+  if (instance.get() != this) return eng::Time::kNever;
+  // A new timer counts from the next tick, which adds the whole time slept until then.
+  double next = eng::Time::kNever;
+  for (const auto* list : {&timers, &newAddTimers}) {
+    for (const TimerNode& timer : *list) {
+      if (timer.isRemoved) continue;
+      double due = static_cast<double>(timer.time) + timer.repeatRate - timer.passedTime - kTimeTolerance;
+      next = std::min(next, time.unscaledFor(std::max(due, 0.0)));
+    }
+  }
+  return next;
+}
+
 void TesmerSDKTimer::update(float deltaTime) {
   // Only the recorded instance ticks: a second timer component must not run the clock twice.
   if (instance.get() != this) return;

@@ -70,6 +70,8 @@ class TesmerSDKTimer : public eng::Component {
  protected:
   void awake() override;
   void update(float deltaTime) override;
+  // The next tick that fires a timer (at the game's time scale); none without timers.
+  double nextFrameIn(const eng::Time& time) const override;
 
  private:
   static void registerReset();

@@ -235,12 +235,21 @@ void TesmerSDK_AudioMgr::PlayAudioDelayTime(float delayTime, const std::string& 
   startTask(delayFunc([this, name, callBack = std::move(callBack)] { PlayAudio(name, callBack); }, delayTime));
 }
 
+bool TesmerSDK_AudioMgr::ended(const LiveAudio& live) const {
+  eng::AudioSource* source = live.source.get();
+  bool paused = source && std::find(audioPauseList.begin(), audioPauseList.end(), source) != audioPauseList.end();
+  return !source || !(source->isPlaying() || paused);
+}
+
+double TesmerSDK_AudioMgr::nextFrameIn(const eng::Time&) const {
+  bool cleanUp = std::any_of(audioList.begin(), audioList.end(), [this](const LiveAudio& live) { return ended(live); });
+  return cleanUp ? 0 : eng::Time::kNever;
+}
+
 void TesmerSDK_AudioMgr::update(float /*deltaTime*/) {
   for (size_t i = audioList.size(); i-- > 0;) {
-    eng::AudioSource* source = audioList[i].source.get();
-    bool paused = source && std::find(audioPauseList.begin(), audioPauseList.end(), source) != audioPauseList.end();
-    if (source && (source->isPlaying() || paused)) continue;
-    if (source) source->destroy();
+    if (!ended(audioList[i])) continue;
+    if (eng::AudioSource* source = audioList[i].source.get()) source->destroy();
     audioList.erase(audioList.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

@@ -135,12 +135,16 @@ class TesmerSDK_AudioMgr : public TesmerSDK_SingletonAutoMono<TesmerSDK_AudioMgr
  protected:
   // Cleans up the sources that have ended.
   void update(float deltaTime) override;
+  // The frame after a source has ended; a source that plays wakes the world at its own end.
+  double nextFrameIn(const eng::Time& time) const override;
 
  private:
   using ClipCallback = std::function<void(std::shared_ptr<eng::AudioClip>)>;
 
   TesmerSDK_musInfo* entry(const std::string& name);
   bool matches(const std::string& name, TesmerSDK_AudioType audioType);
+  // The source is gone, or neither plays nor is paused by the manager.
+  bool ended(const LiveAudio& live) const;
   // The first live source of that name, or null.
   eng::AudioSource* liveSource(const std::string& name);
   eng::Node& holder();

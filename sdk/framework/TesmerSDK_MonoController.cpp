@@ -56,4 +56,9 @@ void TesmerSDK_MonoController::fixedUpdate(float) { call(fixedupdateEvent, "a ph
 
 void TesmerSDK_MonoController::update(float) { call(updateEvent, "a per-frame"); }
 
+double TesmerSDK_MonoController::nextFrameIn(const eng::Time&) const {
+  bool listened = !updateEvent.empty() || !fixedupdateEvent.empty() || !LateUpdateEvent.empty();
+  return listened ? 0 : eng::Time::kNever;
+}
+
 void TesmerSDK_MonoController::lateUpdate(float) { call(LateUpdateEvent, "a late per-frame"); }

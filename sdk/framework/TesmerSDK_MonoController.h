@@ -34,6 +34,8 @@ class TesmerSDK_MonoController : public eng::Component {
   void fixedUpdate(float fixedDeltaTime) override;
   void update(float deltaTime) override;
   void lateUpdate(float deltaTime) override;
+  // Every frame while a listener waits for its calls.
+  double nextFrameIn(const eng::Time& time) const override;
 
  private:
   static void remove(std::vector<TesmerSDK_Action<>>& listeners, const TesmerSDK_Action<>& fun);

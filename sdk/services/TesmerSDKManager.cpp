@@ -22,6 +22,9 @@
 #include "sdk/services/TesmerSDK_AgeNotice.h"
 #include "sdk/services/TesmerSDK_Endpoints.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
+#include "sdk/services/TesmerSDK_Yinsi.h"
+#include "sdk/services/TesmerSDK_ageAppropriate.h"
+#include "sdk/services/TesmerSDK_verified.h"
 
 namespace {
 
@@ -245,6 +248,16 @@ void TesmerSDKManager::CustomEventDot(const std::string& key) { sdk().CustomEven
 
 bool TesmerSDKManager::isShenhe() { return sdk().isShenhe(); }
 
+// ---------------------------------------------------------------- privacy and real name
+
+void TesmerSDKManager::showYinsiIcon(eng::Node* obj) { TesmerSDK_Yinsi::showYinsiIcon(obj, sdk().isProtocol); }
+
+eng::Node* TesmerSDKManager::showYSConfirm(int32_t type, eng::Node* parent) {
+  return TesmerSDK_Yinsi::showYSConfirm(sdk().isProtocol, type, parent);
+}
+
+void TesmerSDKManager::showVerified() { TesmerSDK_verified::showVerified(sdk().isVerified); }
+
 // ---------------------------------------------------------------- publication number
 
 eng::Node* TesmerSDKManager::ShowIsbn(eng::Node* parent) {
@@ -288,18 +301,13 @@ std::string TesmerSDKManager::GetISBNContent() { return sdk().isbn; }
 
 // ---------------------------------------------------------------- age rating
 
-int32_t TesmerSDKManager::ageOfCode(int32_t code) {
-  if (code == 0 || code == 3) return 16;
-  return code == 2 ? 12 : 8;
-}
-
 int32_t TesmerSDKManager::GetAgeIconInd() {
   int32_t code = TesmerSDK_ConfigData::tesmer_AgeAppropriate;
   if (code == 100 || code == -1) {
     eng::Log::debug(kNoRatingLine);
     return 0;
   }
-  return ageOfCode(code);
+  return TesmerSDK_ageAppropriate::ageOfCode(code);
 }
 
 std::pair<std::string, std::string> TesmerSDKManager::GetAgeContent() {
@@ -316,7 +324,7 @@ void TesmerSDKManager::showAge(eng::Node* obj, eng::Node* parent) {
     return;
   }
   auto sprite = TesmerSDK_ResMgr::GetInstance()->Load<eng::Sprite>(
-      "image/ageAppropriate/age" + std::to_string(ageOfCode(code)), true, true);
+      "image/ageAppropriate/age" + std::to_string(TesmerSDK_ageAppropriate::ageOfCode(code)), true, true);
   if (!sprite) {
     eng::Log::warning("TesmerSDKManager: no age-rating icon for the code " + std::to_string(code));
     return;
@@ -336,28 +344,13 @@ void TesmerSDKManager::showAge(eng::Node* obj, eng::Node* parent) {
       this);
 }
 
+// The notice fills itself in and closes on its own button (TesmerSDK_ageAppropriate).
 eng::Node* TesmerSDKManager::openAgeNotice(eng::Node* parent) {
   if (!parent) parent = firstCanvas();
-  eng::Node* notice = TesmerSDK_ResMgr::GetInstance()->Load<eng::Node>("prefab/other/ageAppropriate", true, true);
+  eng::Node* notice = TesmerSDK_ResMgr::GetInstance()->Load<eng::Node>(TesmerSDK_ageAppropriate::kTemplate, true, true);
   if (!notice) return nullptr;
   if (parent) notice->setParent(parent);
   notice->setLocalScale({1, 1, 1});
   notice->setLocalPosition({0, 0, 0});
-  auto [content, title] = GetAgeContent();
-  if (auto* label = notice->find("panel/title"); label && label->getComponent<eng::Text>()) {
-    label->getComponent<eng::Text>()->setText(title);
-  }
-  if (auto* label = notice->find("panel/scroll/body"); label && label->getComponent<eng::Text>()) {
-    label->getComponent<eng::Text>()->setText(content);
-  }
-  // Its close button takes the notice away again.
-  if (auto* close = notice->find("panel/close"); close && close->getComponent<eng::Button>()) {
-    eng::Weak<eng::Node> shown = notice;
-    close->getComponent<eng::Button>()->onClick.addListener(
-        [shown] {
-          if (shown) shown->destroy();
-        },
-        notice);
-  }
   return notice;
 }

@@ -98,6 +98,16 @@ class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
   // The notice and its title, in Chinese where the system language is, else in English.
   std::pair<std::string, std::string> GetAgeContent();
 
+  // --- privacy consent and real-name verification (the game itself opens neither)
+  // The privacy entry icon "tesmer_yinsiIcon" on `obj`, whose tap opens the privacy policy.
+  void showYinsiIcon(eng::Node* obj);
+  // The consent panel under `parent` (none: the first canvas): `type` 1 asks for consent unless
+  // it was given, 2 shows the privacy policy, 3 the user agreement. None while the privacy
+  // switch is off.
+  eng::Node* showYSConfirm(int32_t type = 1, eng::Node* parent = nullptr);
+  // Asks the server whether this device is verified and opens the verification dialog when not.
+  void showVerified();
+
   bool isShenhe();
 
  protected:
@@ -108,8 +118,6 @@ class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
   static constexpr const char* kUuidKey = "tesmer_sdk_openid_uuid";
   static constexpr const char* kDataVersionKey = "tesmer_sdk_online_version";
 
-  // The age-rating code with 0 read as 3; the age it shows (16, 12, 8).
-  static int32_t ageOfCode(int32_t code);
   eng::Node* openAgeNotice(eng::Node* parent);
 
   eng::Weak<TesmerSDKBase> sdk_;

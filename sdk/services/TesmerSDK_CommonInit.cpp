@@ -4,45 +4,52 @@
 
 #include "engine/core/Statics.h"
 #include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_CanvasDontDestory.h"
 #include "sdk/framework/TesmerSDK_CheckData.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 #include "sdk/services/TesmerSDKManager.h"
 #include "sdk/services/TesmerSDK_AndroidUtil.h"
+#include "sdk/services/TesmerSDK_BuriedPointInfo.h"
 
 bool TesmerSDK_CommonInit::isInitOver = false;
 const bool TesmerSDK_CommonInit::resetRegistered = (eng::Statics::onReset([] { isInitOver = false; }), true);
 
-void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo) {
-  Init(gameName, std::move(soundInfo), false, false, TesmerSDK_CoinAniNodeType::Spread);
+void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo,
+                                bool isAddBuriedPointInfoModule) {
+  Init(gameName, std::move(soundInfo), false, false, TesmerSDK_CoinAniNodeType::Spread, isAddBuriedPointInfoModule);
 }
 
 void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo,
-                                TesmerSDK_CoinAniNodeType coinType) {
-  Init(gameName, std::move(soundInfo), false, false, coinType);
+                                TesmerSDK_CoinAniNodeType coinType, bool isAddBuriedPointInfoModule) {
+  Init(gameName, std::move(soundInfo), false, false, coinType, isAddBuriedPointInfoModule);
 }
 
 void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit,
-                                bool isPlayOInit) {
-  Init(gameName, std::move(soundInfo), isLoadWhenInit, isPlayOInit, TesmerSDK_CoinAniNodeType::Spread);
+                                bool isPlayOInit, bool isAddBuriedPointInfoModule) {
+  Init(gameName, std::move(soundInfo), isLoadWhenInit, isPlayOInit, TesmerSDK_CoinAniNodeType::Spread,
+       isAddBuriedPointInfoModule);
 }
 
 void TesmerSDK_CommonInit::Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit,
-                                bool isPlayOInit, TesmerSDK_CoinAniNodeType coinType) {
+                                bool isPlayOInit, TesmerSDK_CoinAniNodeType coinType, bool isAddBuriedPointInfoModule) {
   TesmerSDK_GlobalValue::CoinType = coinType;
   TesmerSDK_GlobalValue::GameName = gameName;
   TesmerSDK_AudioMgr::GetInstance()->Init(std::move(soundInfo), isLoadWhenInit, isPlayOInit, false);
-  BaseInit();
+  BaseInit(isAddBuriedPointInfoModule);
 }
 
-void TesmerSDK_CommonInit::BaseInit() {
+void TesmerSDK_CommonInit::BaseInit(bool isAddBuriedPointInfoModule) {
   TesmerSDK_CoinData::OnInit();
   TesmerSDK_CheckData::OnInit();
   if (isInitOver) return;
   isInitOver = true;
   InitAuditStatue();
   TesmerSDK_AndroidUtil::GetInstance();
+  if (isAddBuriedPointInfoModule) {
+    TesmerSDK_CanvasDontDestory::GetInstance()->GetOtherInstance<TesmerSDK_BuriedPointInfoManager>();
+  }
   TesmerSDKTimer::Init();
   TesmerSDKManager* sdk = TesmerSDKManager::GetInstance();
   sdk->SDKInit();

@@ -17,17 +17,20 @@ class TesmerSDK_CommonInit {
   // storage prefix), gives the audio manager the game's sound table `soundInfo` (preloading its
   // clips with isLoadWhenInit, starting the background music with isPlayOInit), then runs
   // BaseInit.
-  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo);
-  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, TesmerSDK_CoinAniNodeType coinType);
-  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit, bool isPlayOInit);
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isAddBuriedPointInfoModule = true);
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, TesmerSDK_CoinAniNodeType coinType,
+                   bool isAddBuriedPointInfoModule = true);
   static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit, bool isPlayOInit,
-                   TesmerSDK_CoinAniNodeType coinType);
+                   bool isAddBuriedPointInfoModule = true);
+  static void Init(const std::string& gameName, TesmerSDK_AudioInfo soundInfo, bool isLoadWhenInit, bool isPlayOInit,
+                   TesmerSDK_CoinAniNodeType coinType, bool isAddBuriedPointInfoModule = true);
 
   // The coin data on every call; once per process: the audit and video switches from the host,
   // the host's receiver node (which also carries the audio manager's vibration to the host), the
-  // timer component on the SDK's persistent canvas, the platform object with the device
-  // identifier, and then the request for the online switches, which nothing waits for.
-  static void BaseInit();
+  // tracking inspector when asked for, the timer component on the SDK's persistent canvas, the
+  // platform object with the device identifier, and then the request for the online switches,
+  // which nothing waits for.
+  static void BaseInit(bool isAddBuriedPointInfoModule = true);
   // isAudit and isOpenVedio from the host's booleans, true without a host.
   static void InitAuditStatue();
 

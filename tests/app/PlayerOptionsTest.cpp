@@ -18,9 +18,9 @@ PlayerOptionsResult parse(std::vector<std::string_view> args) { return parsePlay
 TEST(PlayerOptions, ParsesEveryFlag) {
   TempDir dir;
   std::string screenshot = (dir.path() / "out.png").string();
-  auto result =
-      parse({"--headless", "--frames", "60", "--seed=7", "--data-dir", "/tmp/p", "--size", "360x780", "--screenshot",
-             screenshot, "--scene", "G1_Pondro_Game", "--lang", "en", "--log", "run.log", "--host", "dev"});
+  auto result = parse({"--headless", "--frames",     "60",       "--seed=7", "--data-dir",     "/tmp/p",  "--size",
+                       "360x780",    "--screenshot", screenshot, "--scene",  "G1_Pondro_Game", "--lang",  "en",
+                       "--log",      "run.log",      "--host",   "dev",      "--renderer",     "software"});
   ASSERT_TRUE(result.options) << result.error;
   const auto& o = *result.options;
   EXPECT_TRUE(o.headless);
@@ -34,6 +34,8 @@ TEST(PlayerOptions, ParsesEveryFlag) {
   EXPECT_EQ(o.language, "en");
   EXPECT_EQ(o.logFile, "run.log");
   EXPECT_EQ(o.host, "dev");
+  EXPECT_EQ(o.renderer, "software");
+  EXPECT_EQ(parse({}).options->renderer, "auto");
   EXPECT_TRUE(parse({"-h"}).options->help);
 }
 
@@ -141,6 +143,7 @@ TEST(PlayerOptions, RejectsBadFlagsAndValuesWithOneLineNamingThem) {
            {{"--headless=yes"}, "--headless takes no value"},
            {{"--lang", "fr"}, "--lang must be zh|en, got 'fr'"},
            {{"--host", "phone"}, "--host must be none|dev, got 'phone'"},
+           {{"--renderer", "gpu"}, "--renderer must be auto|software|accelerated, got 'gpu'"},
        }) {
     auto result = parse(args);
     EXPECT_FALSE(result.options) << args[0];

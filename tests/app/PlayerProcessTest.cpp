@@ -224,6 +224,10 @@ TEST_F(Player, RefusesAnUnknownOrBrokenFirstSceneBeforeTheRun) {
   EXPECT_EQ(lineCount(broken.err), 1u) << broken.err;
   auto home = run({"--headless", "--frames", "1", "--scene", "Home"}, assets);
   EXPECT_EQ(home.status, 0) << home.err;
+  // Nothing moves there, yet a window run of counted frames steps them all and ends.
+  auto still = run({"--frames", "3", "--scene", "Home", "--log", file("still.log")}, assets);
+  EXPECT_EQ(still.status, 0) << still.err;
+  EXPECT_THAT(readFile(file("still.log")), HasSubstr("pondro: stopped after 3 frames"));
 }
 
 TEST_F(Player, AnswersHelpAndVersion) {

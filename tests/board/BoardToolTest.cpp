@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,53 @@ TEST_F(BoardTool, LinkAnswersOneLinePerQueryFromStandardInput) {
   EXPECT_THAT(stopped.err, HasSubstr("query line 2: cell [9,9] is outside"));
 
   EXPECT_THAT(run("link -f '" + board + "'", "1 x 2 2\n").err, HasSubstr("query line 1: M1 must be an integer"));
+
+  // Words apart by any blanks; a line of more or fewer than four words is refused whole.
+  EXPECT_EQ(run("link -f '" + board + "'", " 2\t1  2 2\r\n").out, "{\"path\":[[2,1],[2,2]]}\n");
+  for (const char* line : {"2 1 2 2 2\n", "2 1 2\n"}) {
+    const std::string err = run("link -f '" + board + "'", line).err;
+    EXPECT_THAT(err, HasSubstr("query line 1: '")) << line;
+    EXPECT_THAT(err, HasSubstr("is not N1 M1 N2 M2")) << line;
+  }
+}
+
+// A program that talks to the tool query by query, waiting for each answer before it sends the
+// next, gets every answer: the tool's buffered answers are written when it runs out of input.
+TEST_F(BoardTool, AnswersEachQueryOfAConversationBeforeWaitingForTheNext) {
+  const std::string board = file("board.json", kTwoPairs);
+  int toTool[2], fromTool[2];
+  ASSERT_EQ(pipe(toTool), 0);
+  ASSERT_EQ(pipe(fromTool), 0);
+  const pid_t tool = fork();
+  ASSERT_GE(tool, 0);
+  if (tool == 0) {
+    dup2(toTool[0], STDIN_FILENO);
+    dup2(fromTool[1], STDOUT_FILENO);
+    for (int end : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(end);
+    execl(PONDRO_BOARD_TOOL, PONDRO_BOARD_TOOL, "link", "-f", board.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toTool[0]);
+  close(fromTool[1]);
+  // Sends one query and reads its answer line, giving up after five seconds.
+  auto ask = [&](const std::string& query) {
+    if (::write(toTool[1], query.data(), query.size()) != static_cast<ssize_t>(query.size())) return std::string("?");
+    std::string answer;
+    char byte = 0;
+    pollfd ready{fromTool[0], POLLIN, 0};
+    while (answer.empty() || answer.back() != '\n') {
+      if (poll(&ready, 1, 5000) != 1 || ::read(fromTool[0], &byte, 1) != 1) return answer + "(no answer)";
+      answer += byte;
+    }
+    return answer;
+  };
+  EXPECT_EQ(ask("2 1 2 2\n"), "{\"path\":[[2,1],[2,2]]}\n");
+  EXPECT_EQ(ask("1 1 2 2\n"), "{\"path\":[]}\n");
+  close(toTool[1]);
+  close(fromTool[0]);
+  int status = 0;
+  waitpid(tool, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // The worked example of the help is the tool's own answer: every "pondro-board ARGS prints

@@ -27,6 +27,7 @@
 #include "tools/assetgen/RewardSprites.h"
 #include "tools/assetgen/Placeholder.h"
 #include "tools/assetgen/Png.h"
+#include "tools/assetgen/PrivacyIcon.h"
 #include "tools/assetgen/ScreenSprites.h"
 #include "tools/assetgen/Sounds.h"
 #include "tools/assetgen/Synth.h"
@@ -153,6 +154,6 @@ int main(int argc, char** argv) {
   Libraries libraries;
   if (!libraries.ready()) return 1;
   const bool written = writeTiles(*options) && writeUiSprites(*options) && writeSounds(*options) &&
-                       copyUiFont(*options) && writeAgeIcons(*options);
+                       copyUiFont(*options) && writeAgeIcons(*options) && assetgen::writePrivacyIcon(options->out);
   return written ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "game/board/G1_Pondro_Link.h"
 #include "tools/board/BoardJson.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <iostream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,29 +165,112 @@ G1_Pondro_Link::Random seededDraws(uint64_t seed) {
 }
 
 // The cells of a query N1 M1 N2 M2, read in order so that the first bad word is the one named.
-// `where` tells which query it is, when there are several.
-std::array<Pos, 2> readQuery(const std::vector<std::string>& words, const CodeRows& codes, const std::string& where) {
+// `where` tells which query it is, when there are several; it is made only for an error line.
+template <class Where>
+std::array<Pos, 2> readQuery(const std::array<std::string_view, 4>& words, const CodeRows& codes, Where where) {
   static constexpr const char* kNames[] = {"N1", "M1", "N2", "M2"};
   std::array<int, 4> numbers{};
   for (size_t i = 0; i < numbers.size(); ++i) {
     const std::optional<int> number = parseNumber<int>(words[i]);
     if (!number) {
-      throw BoardError(where + kNames[i] + " must be an integer, not " + inQuotes(words[i]));
+      throw BoardError(where() + kNames[i] + " must be an integer, not " + inQuotes(words[i]));
     }
     numbers[i] = *number;
   }
   const std::array<Pos, 2> cells = {Pos{numbers[0], numbers[1]}, Pos{numbers[2], numbers[3]}};
   for (const Pos& p : cells) {
     if (const std::string problem = outsideProblem(codes, p); !problem.empty()) {
-      throw BoardError(where + problem);
+      throw BoardError(where() + problem);
     }
   }
   return cells;
 }
 
-void printPath(const Options& options, const Grid& link, const std::array<Pos, 2>& cells, std::ostream& out) {
+// The answer line {"path":[[n,m],...]} appended to `out`, as the JSON writer would print it.
+void appendPathLine(const Path& path, std::string& out) {
+  out += "{\"path\":[";
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    out += std::to_string(path[i][0]);
+    out += ',';
+    out += std::to_string(path[i][1]);
+    out += ']';
+  }
+  out += "]}\n";
+}
+
+void appendAnswer(const Options& options, const Grid& link, const std::array<Pos, 2>& cells, std::string& out) {
   const Path path = G1_Pondro_Link::linkCheck(cells[0], cells[1], link);
-  out << ordered_json{{"path", positionsJson(options.raw ? path : G1_Pondro_Link::sortPath(path))}}.dump() << std::endl;
+  appendPathLine(options.raw ? path : G1_Pondro_Link::sortPath(path), out);
+}
+
+// Splits a query line at blanks into its first words; `count` tells how many it had in all, so
+// that a line of five words is refused and not read as its first four.
+struct QueryWords {
+  std::array<std::string_view, 4> words;
+  size_t count = 0;
+};
+
+QueryWords splitQuery(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  QueryWords query;
+  for (size_t start = line.find_first_not_of(kBlanks); start != std::string_view::npos;
+       start = line.find_first_not_of(kBlanks, start)) {
+    const size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+    if (query.count < query.words.size()) query.words[query.count] = line.substr(start, end - start);
+    ++query.count;
+    start = end;
+  }
+  return query;
+}
+
+// Answers collected into one write: a batch goes out when it is large, and whenever the input
+// has nothing more waiting, so that a caller that waits for each answer before it asks again
+// still gets it at once. What is held is written when the run ends, an error included.
+class AnswerBatch {
+ public:
+  explicit AnswerBatch(std::ostream& out) : out_(out) {}
+  AnswerBatch(const AnswerBatch&) = delete;
+  AnswerBatch& operator=(const AnswerBatch&) = delete;
+  ~AnswerBatch() { write(); }
+
+  std::string& text() { return text_; }
+
+  void sendIfDue(std::istream& in) {
+    if (text_.size() >= kLargeBatch || in.rdbuf()->in_avail() <= 0) write();
+  }
+
+ private:
+  static constexpr size_t kLargeBatch = 1 << 16;
+
+  void write() {
+    if (text_.empty()) return;
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    out_.flush();
+    text_.clear();
+  }
+
+  std::ostream& out_;
+  std::string text_;
+};
+
+void answerQueries(const Options& options, const BoardDocument& board, const Grid& link, std::istream& in,
+                   std::ostream& out) {
+  AnswerBatch batch(out);
+  std::string line;
+  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+    const QueryWords query = splitQuery(line);
+    if (query.count == 0) {
+      continue;
+    }
+    auto where = [lineNumber] { return "query line " + std::to_string(lineNumber) + ": "; };
+    if (query.count != 4) {
+      throw BoardError(where() + inQuotes(line) + " is not N1 M1 N2 M2");
+    }
+    appendAnswer(options, link, readQuery(query.words, board.codes, where), batch.text());
+    batch.sendIfDue(in);
+  }
 }
 
 void runLink(const Options& options, Streams io) {
@@ -202,26 +285,15 @@ void runLink(const Options& options, Streams io) {
   }
   const BoardDocument board = loadBoard(options, io.in);
   const Grid link = gridFromCodes(board.codes);
-  if (!options.operands.empty()) {
-    printPath(options, link, readQuery(options.operands, board.codes, ""), io.out);
+  if (options.operands.empty()) {
+    answerQueries(options, board, link, io.in, io.out);
     return;
   }
-  std::string line;
-  for (int lineNumber = 1; std::getline(io.in, line); ++lineNumber) {
-    std::istringstream words(line);
-    std::vector<std::string> query;
-    for (std::string word; words >> word;) {
-      query.push_back(word);
-    }
-    if (query.empty()) {
-      continue;
-    }
-    const std::string where = "query line " + std::to_string(lineNumber) + ": ";
-    if (query.size() != 4) {
-      throw BoardError(where + inQuotes(line) + " is not N1 M1 N2 M2");
-    }
-    printPath(options, link, readQuery(query, board.codes, where), io.out);
-  }
+  const std::array<std::string_view, 4> words = {options.operands[0], options.operands[1], options.operands[2],
+                                                 options.operands[3]};
+  std::string answer;
+  appendAnswer(options, link, readQuery(words, board.codes, [] { return std::string(); }), answer);
+  io.out << answer;
 }
 
 void requireNoOperands(const Options& options) {

@@ -169,6 +169,23 @@ TEST_F(SkeletonAnimationTest, PosesBonesAndFramesAndResetsToTheSetupPose) {
   EXPECT_EQ(box->localScale(), (Vec3{0.2f, 0.2f, 1})) << "nothing plays after the reset";
 }
 
+TEST_F(SkeletonAnimationTest, StepsEveryFrameWhileAClipPlaysAndRestsOnceItHasEnded) {
+  auto rests = [this] {
+    world.step(0.25f);  // the frame after the last change
+    return world.nextFrameIn() == eng::Time::kNever;
+  };
+  EXPECT_TRUE(rests()) << "nothing plays";
+  anim.setAnimation(0, "appear", false);
+  anim.addAnimation(1, "appear", false, 1);
+  world.step(0.25f);
+  EXPECT_FALSE(rests()) << "under way, and queued with a delay";
+  stepTo(2);
+  EXPECT_TRUE(rests()) << "both ended: the last pose holds";
+  anim.setAnimation(0, "idle", true);
+  stepTo(10);
+  EXPECT_FALSE(rests()) << "a loop goes on";
+}
+
 TEST_F(SkeletonAnimationTest, UnknownClipsAndTracksAreLoggedAndChangeNothing) {
   anim.setAnimation(0, "idle", true);
   anim.setAnimation(0, "shouji", false);
@@ -218,10 +235,13 @@ TEST_F(ParticleSystemTest, ABurstFliesOutFadesAndEndsByItself) {
     EXPECT_FALSE(image->raycastTarget());
     EXPECT_FLOAT_EQ(image->color().a, 0.4f);  // half its life gone
   }
+  EXPECT_EQ(world.nextFrameIn(), 0) << "flying";
   stepFrames(2, 0.25f);
   EXPECT_FALSE(effect.isPlaying());
   EXPECT_TRUE(particles().empty());
   EXPECT_EQ(node->childCount(), 0u);
+  stepFrames(1);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "nothing flies";
 }
 
 TEST_F(ParticleSystemTest, PlayingAgainOrPuttingAwayClearsTheOldBurst) {

@@ -103,6 +103,17 @@ TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
   EXPECT_EQ(bad.asset, nullptr);
   EXPECT_EQ(bad.problem, "Game/res/bad.png could not be loaded");
   EXPECT_TRUE(log.contains("sprite Game/res/bad: not a picture", eng::LogLevel::Error));
+
+  // A PNG header over bytes that are no picture: the size is known at once, and the picture
+  // shows nothing once its decode has failed.
+  std::string broken = kTinyPng.substr(0, 24);
+  broken += std::string(40, '\x7f');
+  first.write("Game/res/broken.png", broken);
+  auto halfPicture = resources().load<eng::Sprite>("Game/res/broken");
+  ASSERT_TRUE(halfPicture);
+  EXPECT_EQ(halfPicture->width(), 2);
+  EXPECT_TRUE(halfPicture->pixels().empty());
+  EXPECT_TRUE(log.contains("sprite Game/res/broken: not a picture", eng::LogLevel::Error));
 }
 
 // An asset whose loader fails by throwing.

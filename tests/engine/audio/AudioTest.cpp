@@ -102,12 +102,40 @@ TEST_F(AudioTest, LoopsSeeksAndTimeScale) {
   EXPECT_FALSE(source.isPlaying()) << "a disabled source stops";
 }
 
+TEST_F(AudioTest, APlayingClipWakesTheWorldAtItsEnd) {
+  auto& source = sourceWith("Game/audio/half");
+  source.play();
+  stepFrames(2, 0.1f);
+  EXPECT_NEAR(world.nextFrameIn(), 0.3, 1e-3);
+  source.pause();
+  stepFrames(2, 0.1f);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "paused";
+}
+
 TEST_F(AudioTest, BadSoundFilesAreRejected) {
   EXPECT_EQ(world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/broken"), nullptr);
   EXPECT_TRUE(log.contains("sound Game/audio/broken: not a WAV file", eng::LogLevel::Error));
   auto& source = sourceWith("Game/audio/missing");
   source.play();
   EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, AClipDecodedBehindTheLoadHasTheSamplesOfOneDecodedAtOnce) {
+  std::string wav = toneWav(0.5f);
+  auto loaded = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/half");
+  auto direct = eng::AudioClip::decode("direct", std::vector<uint8_t>(wav.begin(), wav.end()));
+  ASSERT_TRUE(loaded && direct);
+  EXPECT_EQ(loaded->samples(), direct->samples());
+  EXPECT_TRUE(loaded->ready());
+
+  // A WAV header with a format nobody can read: the clip loads, and stays silent once found out.
+  std::string strange = wav;
+  strange[20] = 9;  // the format tag
+  dir.write("Game/audio/strange.wav", strange);
+  auto silent = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/strange");
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(silent->frames(), 0u);
+  EXPECT_TRUE(log.contains("sound Game/audio/strange: not a WAV file", eng::LogLevel::Error));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/Component.h"
@@ -21,6 +22,22 @@ class FixedCounter : public eng::Component {
 
 class WorldFrameTest : public WorldTest {};
 
+// A component with a step of its own that says when it next has work.
+class Countdown : public eng::Component {
+ public:
+  double left = 0;
+
+ protected:
+  void update(float deltaTime) override { left = std::max(0.0, left - deltaTime); }
+  double nextFrameIn(const eng::Time&) const override { return left > 0 ? left : eng::Time::kNever; }
+};
+
+// Only lifecycle calls: nothing to do from frame to frame.
+class Quiet : public eng::Component {
+ protected:
+  void start() override {}
+};
+
 TEST_F(WorldFrameTest, AdvancesScaledAndUnscaledTimeAndFixedSteps) {
   auto& counter = world.createNode("n")->addComponent<FixedCounter>();
   world.setTimeScale(0.5f);
@@ -37,6 +54,50 @@ TEST_F(WorldFrameTest, AdvancesScaledAndUnscaledTimeAndFixedSteps) {
   world.step(0.1f);
   EXPECT_EQ(counter.fixedSteps, 3) << "a paused world takes no fixed steps";
   EXPECT_FLOAT_EQ(counter.lastDelta, 0);
+}
+
+TEST_F(WorldFrameTest, KnowsWhenItNeedsItsNextFrame) {
+  constexpr float kFrame = 1.0f / 60;
+  world.createNode("quiet")->addComponent<Quiet>();
+  EXPECT_EQ(world.nextFrameIn(), 0) << "a component waits for its start";
+  world.step(kFrame);
+  world.step(kFrame);  // the frame after one that changed the picture
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "nothing steps by itself";
+
+  eng::Node* node = world.createNode("steps");
+  auto& counter = node->addComponent<FixedCounter>();
+  stepFrames(2);
+  EXPECT_EQ(world.nextFrameIn(), 0) << "a step of its own, every frame";
+  counter.setEnabled(false);
+  stepFrames(2);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
+
+  auto& countdown = world.createNode("countdown")->addComponent<Countdown>();
+  countdown.left = 3;
+  stepFrames(2);
+  EXPECT_NEAR(world.nextFrameIn(), 3 - 2 * kFrame, 1e-6) << "a component's own due time";
+  countdown.left = 0;
+  world.tasks().start([]() -> eng::Task { co_await eng::seconds(2); }());
+  EXPECT_NEAR(world.nextFrameIn(), 2, 1e-6) << "a task's timed wait";
+  world.setTimeScale(4);
+  EXPECT_NEAR(world.nextFrameIn(), 0.5, 1e-6) << "scaled time runs faster";
+  world.setTimeScale(0);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "and not at all";
+  world.tasks().start([]() -> eng::Task { co_await eng::realSeconds(1); }());
+  EXPECT_NEAR(world.nextFrameIn(), 1, 1e-6) << "unscaled waits go on";
+  world.tasks().start([]() -> eng::Task { co_await eng::nextFrame(); }());
+  EXPECT_EQ(world.nextFrameIn(), 0);
+  world.step(kFrame);
+  EXPECT_NEAR(world.nextFrameIn(), 1 - kFrame, 1e-6) << "the next-frame task is done";
+
+  world.tasks().start([](eng::Node* hidden) -> eng::Task {
+    co_await eng::nextFrame();
+    hidden->setActive(false);  // a change of the picture, in the frame
+  }(node));
+  world.step(kFrame);
+  EXPECT_EQ(world.nextFrameIn(), 0) << "one more frame follows a frame that changed the picture";
+  world.step(kFrame);
+  EXPECT_NEAR(world.nextFrameIn(), 1 - 3 * kFrame, 1e-6);
 }
 
 TEST(RandomTest, SameSeedGivesTheSameSequence) {

@@ -395,4 +395,21 @@ TEST_F(TweenTest, BadInputIsLoggedAndHarmless) {
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenTest, AsksForEveryFrameWhileATweenPlays) {
+  auto next = [this] { return tweens.nextFrameIn(world.time()); };
+  EXPECT_EQ(next(), eng::Time::kNever);
+  auto tween = tweens.moveX(node, 10, 0.1f);
+  EXPECT_EQ(next(), 0);
+  tween.pause();
+  EXPECT_EQ(next(), eng::Time::kNever) << "paused";
+  tween.play();
+  world.setTimeScale(0);
+  EXPECT_EQ(next(), eng::Time::kNever) << "held by the time scale";
+  auto unscaled = tweens.moveY(node, 10, 0.1f).setIgnoreTimeScale();
+  EXPECT_EQ(next(), 0) << "but not a tween that ignores it";
+  world.setTimeScale(1);
+  stepFrames(10);
+  EXPECT_EQ(next(), eng::Time::kNever) << "both done";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/core/Redraw.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/InputHelpers.h"
 #include "engine/ui/Text.h"
@@ -146,6 +147,23 @@ TEST_F(InputFieldTest, TakesNoFocusWhileNotInteractableAndGivesItUpWhenDisabled)
   field->setEnabled(true);
   eng::tapNode(world, "Canvas/field");
   EXPECT_TRUE(field->isFocused());
+}
+
+TEST_F(InputFieldTest, AFocusedFieldWakesTheWorldForEachBlinkOfItsCaret) {
+  stepFrames(2);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
+  input().setFocus(field);
+  stepFrames(2);
+  EXPECT_TRUE(field->caretShown());
+  const double blink = 0.5 - world.time().unscaledTime;
+  EXPECT_NEAR(world.nextFrameIn(), blink, 1e-6);
+  const uint64_t redrawsBefore = eng::Redraw::count();
+  world.step(static_cast<float>(blink));
+  EXPECT_FALSE(field->caretShown());
+  EXPECT_GT(eng::Redraw::count(), redrawsBefore) << "the caret's blink is drawn";
+  input().setFocus(nullptr);
+  stepFrames(2);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
 }
 
 }  // namespace

@@ -142,4 +142,22 @@ TEST_F(SelectableTest, AScaleTweenAndTheScaleLookNeverLeaveTheButtonAtAWrongScal
   EXPECT_EQ(node->localScale().z, 1);
 }
 
+TEST_F(SelectableTest, StepsEveryFrameOnlyWhileItsLookCatchesUp) {
+  button->setFadeDuration(0.1f);
+  stepFrames(2);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
+  input().pointerDown(0, kCentre);
+  stepFrames(1);
+  EXPECT_EQ(world.nextFrameIn(), 0) << "fading to the pressed colour";
+  stepFrames(8);
+  EXPECT_EQ(tint(), kPressed);
+  stepFrames(1);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "held at the pressed colour";
+  button->setInteractable(false);
+  EXPECT_EQ(world.nextFrameIn(), 0) << "the look no longer matches the state";
+  stepFrames(10);
+  EXPECT_EQ(tint(), kDisabled);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
+}
+
 }  // namespace

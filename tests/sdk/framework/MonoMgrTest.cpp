@@ -36,6 +36,17 @@ TEST_F(MonoMgrTest, ListenersRunInOrderOfRegistrationInTheirPhase) {
   EXPECT_THAT(calls, ElementsAre("fixed", "fixed", "update a", "update b", "late"));
 }
 
+TEST_F(MonoMgrTest, KeepsTheWorldSteppingOnlyWhileSomeoneListens) {
+  TesmerSDK_Action<> listener([] {});
+  mono().AddUpdateListener(listener);
+  world.step(0.1f);
+  world.step(0.1f);
+  EXPECT_EQ(world.nextFrameIn(), 0);
+  mono().RemoveUpdateListener(listener);
+  world.step(0.1f);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever);
+}
+
 // A plain object that follows the frame, as the SDK's managers do.
 struct Ticker {
   std::vector<std::string>* calls;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,6 +218,22 @@ TEST_F(TimerTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
   log.clear();
   world.step(1);
   EXPECT_FALSE(log.contains("boom")) << "it counted as fired: two firings, then gone";
+}
+
+TEST_F(TimerTest, AWorldThatSleepsAsLongAsItMayStillFiresEveryTimerOnTime) {
+  std::vector<double> fired;
+  auto record = [&] { fired.push_back(world.time().time); };
+  TesmerSDKTimer::Forever(record, 1, 1, 3);
+  TesmerSDKTimer::Once(0.25f, record);
+  world.setTimeScale(2);  // game seconds pass twice as fast
+  int frames = 0;
+  for (; frames < 100 && world.nextFrameIn() != eng::Time::kNever; ++frames) {
+    world.step(static_cast<float>(std::max(world.nextFrameIn(), 1.0 / 60)));
+  }
+  using ::testing::DoubleNear;
+  EXPECT_THAT(fired,
+              ElementsAre(DoubleNear(0.25, 1e-4), DoubleNear(1, 1e-4), DoubleNear(2, 1e-4), DoubleNear(3, 1e-4)));
+  EXPECT_LT(frames, 12) << "a frame for each firing, not one every 1/60 s";
 }
 
 }  // namespace

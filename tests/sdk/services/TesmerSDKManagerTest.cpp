@@ -20,6 +20,7 @@
 #include "sdk/services/TesmerSDKBase.h"
 #include "sdk/services/TesmerSDKForAndroid.h"
 #include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_ServiceTypes.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 
 namespace {
@@ -31,6 +32,7 @@ class TesmerSDKManagerTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     eng::registerEngineTypes();
+    registerSdkServiceTypes();
     world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
   }
   TesmerSDKManager& sdk() { return *TesmerSDKManager::GetInstance(); }
@@ -343,7 +345,7 @@ TEST_F(TesmerSDKManagerTest, TheAgeIconComesOncePerNodeAndOpensTheNotice) {
   eng::Node* notice = world.find("Canvas/ageAppropriate");
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->find("panel/title")->getComponent<eng::Text>()->text(), "Age Reminder");
-  EXPECT_TRUE(notice->find("panel/scroll/body")->getComponent<eng::Text>()->text().starts_with("1. The game"));
+  EXPECT_TRUE(notice->find("panel/scroll/content/body")->getComponent<eng::Text>()->text().starts_with("1. The game"));
   ASSERT_TRUE(eng::tapNode(world, "Canvas/ageAppropriate/panel/close"));
   stepFrames(1);
   EXPECT_EQ(world.find("Canvas/ageAppropriate"), nullptr) << "its close button takes it away";

@@ -1,0 +1,119 @@
+#include "engine/render/Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+namespace {
+
+struct Tap {
+  int index;
+  float weight;
+};
+
+// For each output pixel along an axis, the source pixels it takes and their weights (summing
+// to one), flattened: pixel o owns taps[starts[o]] up to taps[starts[o + 1]].
+struct Taps {
+  std::vector<int> starts;
+  std::vector<Tap> taps;
+};
+
+Taps tapsFor(int from, int to) {
+  Taps result;
+  const float scale = static_cast<float>(from) / static_cast<float>(to);
+  const float support = std::max(1.0f, scale);
+  result.starts.reserve(static_cast<size_t>(to) + 1);
+  for (int o = 0; o < to; ++o) {
+    result.starts.push_back(static_cast<int>(result.taps.size()));
+    const float centre = (static_cast<float>(o) + 0.5f) * scale - 0.5f;
+    const int low = static_cast<int>(std::ceil(centre - support));
+    const int high = static_cast<int>(std::floor(centre + support));
+    const size_t first = result.taps.size();
+    float total = 0;
+    for (int i = low; i <= high; ++i) {
+      const float weight = 1 - std::abs(static_cast<float>(i) - centre) / support;
+      if (weight <= 0) continue;
+      result.taps.push_back({std::clamp(i, 0, from - 1), weight});
+      total += weight;
+    }
+    if (total <= 0) {  // a point between pixels: take the nearest
+      result.taps.push_back({std::clamp(static_cast<int>(std::lround(centre)), 0, from - 1), 1});
+      total = 1;
+    }
+    for (size_t t = first; t < result.taps.size(); ++t) result.taps[t].weight /= total;
+  }
+  result.starts.push_back(static_cast<int>(result.taps.size()));
+  return result;
+}
+
+inline uint32_t packArgb(float a, float r, float g, float b) {
+  // Rounded to the nearest; never below 0, so truncation after adding a half does.
+  auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); };
+  return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+}  // namespace
+
+std::vector<uint32_t> resampleToArgb(const uint8_t* rgba, int fromWidth, int fromHeight, int width, int height,
+                                     bool premultiply) {
+  std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Colours in the result: premultiplied as they are summed, or divided by their alpha again.
+  auto pack = [premultiply](float r, float g, float b, float alpha) {
+    const float toStraight = premultiply ? 1 : alpha > 0 ? 255 / alpha : 0;
+    return packArgb(alpha, r * toStraight, g * toStraight, b * toStraight);
+  };
+  if (width == fromWidth && height == fromHeight) {
+    for (size_t i = 0; i < argb.size(); ++i) {
+      const uint8_t* p = rgba + i * 4;
+      const float alpha = p[3];
+      argb[i] = pack(p[0] * alpha / 255, p[1] * alpha / 255, p[2] * alpha / 255, alpha);
+    }
+    return argb;
+  }
+  const Taps across = tapsFor(fromWidth, width);
+  const Taps down = tapsFor(fromHeight, height);
+  // Each source row in premultiplied light, resampled into fromHeight rows of `width`. The
+  // working rows are kept from call to call: a frame makes many textures.
+  thread_local std::vector<float> light;
+  thread_local std::vector<float> rows;
+  light.resize(static_cast<size_t>(fromWidth) * 4);
+  rows.resize(static_cast<size_t>(width) * static_cast<size_t>(fromHeight) * 4);
+  for (int y = 0; y < fromHeight; ++y) {
+    const uint8_t* source = rgba + static_cast<size_t>(y) * static_cast<size_t>(fromWidth) * 4;
+    for (size_t i = 0; i < light.size(); i += 4) {
+      const float alpha = source[i + 3];
+      const float toLight = alpha / 255;
+      light[i] = source[i] * toLight;
+      light[i + 1] = source[i + 1] * toLight;
+      light[i + 2] = source[i + 2] * toLight;
+      light[i + 3] = alpha;
+    }
+    float* row = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+    for (int x = 0; x < width; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (int t = across.starts[x]; t < across.starts[x + 1]; ++t) {
+        const float* p = light.data() + static_cast<size_t>(across.taps[t].index) * 4;
+        const float weight = across.taps[t].weight;
+        for (int c = 0; c < 4; ++c) sum[c] += p[c] * weight;
+      }
+      std::memcpy(row + static_cast<size_t>(x) * 4, sum, sizeof sum);
+    }
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (int t = down.starts[y]; t < down.starts[y + 1]; ++t) {
+        const float* p =
+            rows.data() +
+            (static_cast<size_t>(down.taps[t].index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        for (int c = 0; c < 4; ++c) sum[c] += p[c] * down.taps[t].weight;
+      }
+      argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          pack(sum[0], sum[1], sum[2], sum[3]);
+    }
+  }
+  return argb;
+}
+
+}  // namespace eng
