@@ -10,7 +10,7 @@
 #include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_LinkItem.h"
-#include "game/meta/G1_Pondro_DiaBase.h"
+#include "game/meta/G1_Pondro_GetProps.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 
@@ -63,13 +63,15 @@ bool G1_Pondro_Game::checkProps(const std::string& key, bool reduce) {
   G1_Pondro_Global::showUiPrefab(
       kPropOffer, true,
       [this, key](eng::Node* dialog) {
-        for (const auto& component : dialog->components()) {
-          if (auto* offer = dynamic_cast<G1_Pondro_PropOffer*>(component.get())) offer->initPanel(key);
-          if (auto* base = dynamic_cast<G1_Pondro_DiaBase*>(component.get())) {
-            base->setOpener(this);
-            base->closeAct = [this] { updateProp(); };
-          }
+        auto* offer = dialog->getComponent<G1_Pondro_GetProps>();
+        if (!offer) {
+          eng::Log::error("G1_Pondro_Game: the prop offer has no G1_Pondro_GetProps; " + key + " is not offered");
+          return;
         }
+        offer->initPanel(key);
+        offer->setOpener(this);
+        // What was bought shows on the buttons once the offer has gone.
+        offer->closeAct = [this] { updateProp(); };
       },
       nullptr, this);
   return false;

@@ -8,8 +8,8 @@
 
 #include "BoardScene.h"
 #include "engine/anim/SkeletonAnimation.h"
-#include "engine/core/ComponentTypes.h"
-#include "game/meta/G1_Pondro_DiaBase.h"
+#include "game/meta/G1_Pondro_CoinMgr.h"
+#include "game/meta/G1_Pondro_GetProps.h"
 
 namespace {
 
@@ -22,15 +22,10 @@ constexpr const char* kHint = "Canvas/bottomUI/props/hint";
 constexpr const char* kUpset = "Canvas/bottomUI/props/upset";
 constexpr const char* kBomb = "Canvas/bottomUI/props/bomb";
 
-// An offer dialog that notes the prop it was asked to offer.
-class OfferDialog : public G1_Pondro_DiaBase, public G1_Pondro_PropOffer {
- public:
-  void initPanel(const std::string& type) override { offered = type; }
-  std::string offered;
-};
-
 class PropsTest : public BoardSceneTest {
  protected:
+  static constexpr int kDialogFrames = 25;  // a dialog loads, then appears or closes in 0.3 s
+
   std::string badge(const char* prop) const {
     return world.find(std::string("Canvas/bottomUI/props/") + prop + "/num/Text")->getComponent<eng::Text>()->text();
   }
@@ -137,29 +132,33 @@ TEST_F(PropsTest, AShuffleSpendsOneAndSlidesTheTilesAmongTheSameCells) {
 }
 
 TEST_F(PropsTest, APropThatHasRunOutShowsItsAddMarkerAndOpensItsOfferInstead) {
-  eng::ComponentTypes::add<OfferDialog>("OfferDialog");
-  extra.write("G1_Pondro/prefab/propGetDia.json",
-              R"({"name": "propGetDia", "components": [{"$type": "OfferDialog"}],
-                  "children": [{"name": "mask"}, {"name": "panel"}]})");
   G1_Pondro_Global::getPropNumByKey("bomb", -100);
+  G1_Pondro_CoinMgr::add(100 - G1_Pondro_CoinMgr::getVal());
   loadBoard();
   G1_Pondro_Game& board = *game();
   EXPECT_FALSE(world.find("Canvas/bottomUI/props/bomb/num")->activeSelf());
   EXPECT_TRUE(world.find("Canvas/bottomUI/props/bomb/add")->activeSelf());
   ASSERT_TRUE(tapNode(kBomb));
-  stepFrames(3);
+  stepFrames(kDialogFrames);
   eng::Node* offer = board.node()->find("propGetDia");
   ASSERT_NE(offer, nullptr);
-  EXPECT_EQ(offer->getComponent<OfferDialog>()->offered, "bomb");
+  ASSERT_NE(offer->getComponent<G1_Pondro_GetProps>(), nullptr);
+  EXPECT_EQ(offer->getComponent<G1_Pondro_GetProps>()->buyKey, "bomb") << "the offer is told what ran out";
   EXPECT_EQ(activeTiles(), 96) << "no bomb";
   EXPECT_EQ(flying("flyBomb"), 0);
 
-  G1_Pondro_Global::getPropNumByKey("bomb", 3);  // bought meanwhile
-  offer->getComponent<OfferDialog>()->closeDia();
-  stepFrames(25);
+  // One bomb for coins, collected from the reward panel; the offer stays until it is closed.
+  ASSERT_TRUE(tapNode("Canvas/propGetDia/panel/coinRow/btnBuy"));
+  stepFrames(kDialogFrames);
+  ASSERT_TRUE(tapNode("Canvas/awardGetPanel/panel/btnGet2"));
+  EXPECT_EQ(G1_Pondro_Global::getPropNumByKey("bomb", 0), 1);
+  EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 50);
+  ASSERT_TRUE(tapNode("Canvas/propGetDia/panel/close"));
+  stepFrames(kDialogFrames);
   EXPECT_EQ(board.node()->find("propGetDia"), nullptr);
-  EXPECT_EQ(badge("bomb"), "3") << "the counts follow the offer's close";
+  EXPECT_EQ(badge("bomb"), "1") << "the counts follow the offer's close";
   EXPECT_TRUE(world.find("Canvas/bottomUI/props/bomb/num")->activeSelf());
+  EXPECT_FALSE(world.find("Canvas/bottomUI/props/bomb/add")->activeSelf());
 }
 
 TEST_F(PropsTest, PauseAndTheLuckyBoxOpenTheirPanelsByName) {
