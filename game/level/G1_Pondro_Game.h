@@ -150,6 +150,8 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void btnCall(const std::string& type) override;
   // True when the inventory holds `key` (spending one with `reduce`); otherwise opens the offer.
   bool checkProps(const std::string& key, bool reduce);
+  // The pause: the settings dialog, whose restart deals a new board of this level.
+  void openSettings();
   void propHintFun();
   void clearHintAnima();
   eng::Node* getNdByIndex(int n, int m) const;

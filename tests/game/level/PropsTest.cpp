@@ -1,6 +1,6 @@
 // The buttons of the board's bars, pressed through the input: the hint, the bomb and the shuffle,
-// spent from the inventory or offered when they have run out, and the settings and lucky-box
-// buttons.
+// spent from the inventory or offered when they have run out, the pause with its settings dialog
+// and the lucky-box button.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "game/meta/G1_Pondro_CoinMgr.h"
 #include "game/meta/G1_Pondro_GetProps.h"
+#include "game/meta/G1_Pondro_LuckyBox.h"
 
 namespace {
 
@@ -161,13 +162,58 @@ TEST_F(PropsTest, APropThatHasRunOutShowsItsAddMarkerAndOpensItsOfferInstead) {
   EXPECT_FALSE(world.find("Canvas/bottomUI/props/bomb/add")->activeSelf());
 }
 
-TEST_F(PropsTest, PauseAndTheLuckyBoxOpenTheirPanelsByName) {
+TEST_F(PropsTest, ThePauseStopsTheClockAndTheBoardUntilTheSettingsAreClosed) {
   loadBoard();
+  G1_Pondro_Game& board = *game();
+  const Path pair = linkablePair();
+  tapTile(differentPictures()[0]);  // the clock runs
+  stepFrames(5);
   ASSERT_TRUE(tapNode("Canvas/topUI/pause"));
+  stepFrames(kDialogFrames);
+  ASSERT_NE(board.node()->find("setting"), nullptr);
+  EXPECT_TRUE(G1_Pondro_Global::isPause);
+  const int32_t paused = board.curTime;
+  const G1_Pondro_LinkItem* selected = board.lastclick.get();
+  tapTile(pair[0]);
+  tapTile(pair[1]);
+  stepFrames(60);
+  EXPECT_EQ(board.curTime, paused) << "the clock stands while the settings are open";
+  EXPECT_EQ(board.lastclick.get(), selected) << "the dialog takes the taps meant for the board";
+  EXPECT_EQ(activeTiles(), 96);
+
+  ASSERT_TRUE(tapNode("Canvas/setting/panel/continue"));
+  stepFrames(kDialogFrames);
+  EXPECT_EQ(board.node()->find("setting"), nullptr);
+  EXPECT_LT(board.curTime, paused) << "and runs again once they are closed";
+}
+
+TEST_F(PropsTest, TheSettingsRestartDealsANewBoardOfTheLevelWithItsClockStanding) {
+  loadBoard();
+  G1_Pondro_Game& board = *game();
+  const Path pair = linkablePair();
+  tapTile(pair[0]);
+  tapTile(pair[1]);  // a clear saves the level
+  stepFrames(30);
+  ASSERT_FALSE(prefs().getString(kArchiveKey).empty());
+  ASSERT_TRUE(tapNode("Canvas/topUI/pause"));
+  stepFrames(kDialogFrames);
+  ASSERT_TRUE(tapNode("Canvas/setting/panel/restart"));
+  stepFrames(kPopInFrames);
+  EXPECT_EQ(board.levelRun().serial, 2);
+  EXPECT_EQ(board.levelRun().level, 1);
+  EXPECT_FALSE(board.levelRun().resumed) << "a new board, not the one saved";
+  EXPECT_EQ(activeTiles(), 96);
+  EXPECT_EQ(G1_Pondro_Global::curLevelStar, 0);
+  EXPECT_EQ(board.curTime, board.totalTime) << "the clock stands until the first action";
+}
+
+TEST_F(PropsTest, TheLuckyBoxButtonOpensTheLuckyBox) {
+  loadBoard();
   ASSERT_TRUE(tapNode("Canvas/topUI/lucky"));
-  stepFrames(3);
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/setting"));
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/luckyBox"));
+  stepFrames(kDialogFrames);
+  eng::Node* box = game()->node()->find("luckyBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->getComponent<G1_Pondro_LuckyBox>(), nullptr);
 }
 
 TEST_F(PropsTest, TheLuckyBoxButtonCountsDownAndWigglesOnceTheBoxIsFree) {
