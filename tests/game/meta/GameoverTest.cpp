@@ -8,6 +8,7 @@
 #include "game/meta/G1_Pondro_CoinMgr.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_GiftBox.h"
+#include "sdk/services/ServicesFixture.h"
 
 namespace {
 
@@ -193,6 +194,30 @@ TEST_F(GameoverTest, WithTooFewCoinsTheReviveOffersTheStoreAndTakesNothing) {
 TEST_F(GameoverTest, AVideoReviveRevivesOnceHoweverOftenItIsTapped) {
   G1_Pondro_Gameover& panel = timeOut();
   tapTwice("Canvas/failPage/panel/reviveVideo", "revive_video");
+  stepFrames(3);
+  EXPECT_TRUE(panel.isClosing());
+  EXPECT_GT(game()->curTime, 5400 - 10) << "revived once, a few ticks ago";
+}
+
+TEST_F(GameoverTest, AVideoReviveOnAPhoneWaitsForTheHostAndRevivesOnceWhateverIsTappedMeanwhile) {
+  FakeHost::Log host;
+  eng::Platform::setRuntime(eng::RuntimePlatform::Android);
+  world.service<eng::HostBridge>().setHost(std::make_unique<FakeHost>(host));
+  host.answers["getStringValue channel"] = std::string("huawei");  // a store build: videos wait for the host
+  auto videosAsked = [&host] { return std::count(host.calls.begin(), host.calls.end(), "callPay(2200)"); };
+  G1_Pondro_Gameover& panel = timeOut();
+  constexpr const char* kRevive = "Canvas/failPage/panel/reviveVideo";
+  ASSERT_TRUE(tapNode(kRevive));
+  EXPECT_EQ(videosAsked(), 1);
+  ASSERT_TRUE(tapNode(kRevive));  // lands on the busy overlay
+  EXPECT_EQ(videosAsked(), 1);
+  stepFrames(6 * 60);  // past the overlay's longest time, the answer still to come
+  ASSERT_TRUE(tapNode(kRevive));
+  panel.btnCall("revive_video");
+  EXPECT_EQ(videosAsked(), 1) << "one video answers one revive";
+  EXPECT_FALSE(panel.isClosing());
+
+  world.service<eng::HostBridge>().post("androidReceiverObj", "ReceiverResult", R"({"code":2200,"flag":1})");
   stepFrames(3);
   EXPECT_TRUE(panel.isClosing());
   EXPECT_GT(game()->curTime, 5400 - 10) << "revived once, a few ticks ago";
