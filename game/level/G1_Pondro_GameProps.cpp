@@ -29,10 +29,9 @@ constexpr float kBombInterval = 0.1f;
 constexpr float kExplosionShown = 0.8f;
 constexpr float kShuffleSlide = 0.6f;
 constexpr const char* kPropOffer = "propGetDia";
+constexpr const char* kSettings = "setting";
 
 bool isProp(const std::string& type) { return type == "prop_hint" || type == "prop_bomb" || type == "prop_upset"; }
-
-constexpr const char* kSettings = "setting";
 
 }  // namespace
 
