@@ -74,10 +74,12 @@ std::string configText(const G1_Pondro_LevelMgr::levelConfig& config) {
   return json.dump();
 }
 
-// The sounds of the board. The start-up's table may lack some; they join it, so that each plays.
-constexpr const char* kBoardSounds[] = {
-    "click",       "btn",        "boom_1", "sucConnection", "connect-fail", "win",  "fail",   "dropboom",
-    "little_star", "board_load", "hint",   "shuffle",       "timer_tick",   "tips", "change", "move"};
+// The sounds of the board and of the panels it opens (the gift box, the reward panel). A board
+// entered without the loading screen has no table of them yet; they join it, so that each plays.
+constexpr const char* kBoardSounds[] = {"click", "btn",       "boom_1",     "sucConnection", "connect-fail",
+                                        "win",   "fail",      "dropboom",   "little_star",   "board_load",
+                                        "hint",  "shuffle",   "timer_tick", "tips",          "change",
+                                        "move",  "gift_open", "bonus",      "box_show",      "reward"};
 
 void addBoardSounds() {
   TesmerSDK_AudioMgr& audio = MO_Tool::audioMgr();

@@ -20,14 +20,6 @@ class Text;
 
 class G1_Pondro_LinkItem;
 
-// The prop offer ("propGetDia") as the board opens it when a prop has run out: it is told which
-// prop to offer ("hint", "upset" or "bomb"). The offer's dialog implements it.
-class G1_Pondro_PropOffer {
- public:
-  virtual ~G1_Pondro_PropOffer() = default;
-  virtual void initPanel(const std::string& type) = 0;
-};
-
 // The board scene's controller, on its root canvas "Canvas": it loads the board's node kinds
 // into the pool, deals a level (or resumes the saved one), fits the board between the top and
 // the bottom bar, runs the level clock, handles the taps on the tiles and the prop buttons, and
@@ -158,6 +150,8 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void btnCall(const std::string& type) override;
   // True when the inventory holds `key` (spending one with `reduce`); otherwise opens the offer.
   bool checkProps(const std::string& key, bool reduce);
+  // The pause: the settings dialog, whose restart deals a new board of this level.
+  void openSettings();
   void propHintFun();
   void clearHintAnima();
   eng::Node* getNdByIndex(int n, int m) const;

@@ -10,7 +10,8 @@
 #include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_LinkItem.h"
-#include "game/meta/G1_Pondro_DiaBase.h"
+#include "game/meta/G1_Pondro_GetProps.h"
+#include "game/meta/G1_Pondro_Setting.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 
@@ -28,6 +29,7 @@ constexpr float kBombInterval = 0.1f;
 constexpr float kExplosionShown = 0.8f;
 constexpr float kShuffleSlide = 0.6f;
 constexpr const char* kPropOffer = "propGetDia";
+constexpr const char* kSettings = "setting";
 
 bool isProp(const std::string& type) { return type == "prop_hint" || type == "prop_bomb" || type == "prop_upset"; }
 
@@ -35,8 +37,8 @@ bool isProp(const std::string& type) { return type == "prop_hint" || type == "pr
 
 void G1_Pondro_Game::btnCall(const std::string& type) {
   if (type == "prop_hint" && !hintCache.empty()) return;  // a hint is up: nothing at all
-  // Between the time-out and the fail page, and after a win, the props rest.
-  if (isProp(type) && !isPlaying()) return;
+  // Between the time-out and the fail page, and after a win, the props and the pause rest.
+  if ((isProp(type) || type == "pause") && !isPlaying()) return;
   if (type == "prop_hint") {
     if (checkProps("hint", true)) propHintFun();
   } else if (type == "prop_bomb") {
@@ -44,7 +46,7 @@ void G1_Pondro_Game::btnCall(const std::string& type) {
   } else if (type == "prop_upset") {
     if (checkProps("upset", true)) linkUpsetByProps();
   } else if (type == "pause") {
-    G1_Pondro_Global::showUiPrefab("setting", true, nullptr, nullptr, this);
+    openSettings();
   } else if (type == "luckyBox") {
     G1_Pondro_Global::showUiPrefab("luckyBox", true, nullptr, nullptr, this);
   } else {
@@ -63,16 +65,36 @@ bool G1_Pondro_Game::checkProps(const std::string& key, bool reduce) {
   G1_Pondro_Global::showUiPrefab(
       kPropOffer, true,
       [this, key](eng::Node* dialog) {
-        for (const auto& component : dialog->components()) {
-          if (auto* offer = dynamic_cast<G1_Pondro_PropOffer*>(component.get())) offer->initPanel(key);
-          if (auto* base = dynamic_cast<G1_Pondro_DiaBase*>(component.get())) {
-            base->setOpener(this);
-            base->closeAct = [this] { updateProp(); };
-          }
+        auto* offer = dialog->getComponent<G1_Pondro_GetProps>();
+        if (!offer) {
+          eng::Log::error("G1_Pondro_Game: the prop offer has no G1_Pondro_GetProps; " + key + " is not offered");
+          return;
         }
+        offer->initPanel(key);
+        offer->setOpener(this);
+        // What was bought shows on the buttons once the offer has gone.
+        offer->closeAct = [this] { updateProp(); };
       },
       nullptr, this);
   return false;
+}
+
+void G1_Pondro_Game::openSettings() {
+  eng::Weak<G1_Pondro_Game> self = this;
+  G1_Pondro_Global::showUiPrefab(
+      kSettings, true,
+      [self](eng::Node* dialog) {
+        auto* settings = dialog->getComponent<G1_Pondro_Setting>();
+        if (!settings) return;
+        // Its restart deals a new board of this level, so the saved one goes first.
+        settings->restartFun = [self] {
+          if (G1_Pondro_Game* board = self.get()) {
+            board->getArchive(true);
+            board->restartGame();
+          }
+        };
+      },
+      nullptr, this);
 }
 
 void G1_Pondro_Game::propHintFun() {

@@ -16,8 +16,8 @@ class G1_Pondro_Game;
 class G1_Pondro_i18nLabel;
 
 // The gift box ("giftBox") as the result panel opens it: it receives its own copy of the award
-// it gives and the action to run once the player has collected it, and then shows itself. The
-// gift box's panel implements it.
+// it gives and the action to run once the player has collected it, and then shows itself.
+// G1_Pondro_GiftBox implements it.
 class G1_Pondro_GiftBoxReceiver {
  public:
   virtual ~G1_Pondro_GiftBoxReceiver() = default;

@@ -1,5 +1,7 @@
 #include "game/meta/G1_Pondro_GiftBox.h"
 
+#include <utility>
+
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -64,6 +66,12 @@ void G1_Pondro_GiftBox::initPanel() {
     box->addAnimation(0, "02-idle", true);
   }
   invoke("open", kOpenTime, [this] { open(); });
+}
+
+void G1_Pondro_GiftBox::receiveGift(GiftAwardItem award, std::function<void()> collected) {
+  data = std::move(award);
+  closeCall = std::move(collected);
+  initPanel();
 }
 
 void G1_Pondro_GiftBox::open() {

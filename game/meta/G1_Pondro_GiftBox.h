@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/meta/G1_Pondro_AwardPanelBase.h"
+#include "game/meta/G1_Pondro_Gameover.h"
 
 namespace eng {
 class SkeletonAnimation;
@@ -9,8 +10,9 @@ class SkeletonAnimation;
 // The gift box ("giftBox") of a full star meter: the box appears and opens, its award flies out
 // of it, and the player collects it or doubles it for a video first (always offered). One box is
 // open at a time: a second one made while one is open removes itself at once, showing and paying
-// nothing, so that the meter is never advanced twice for one box.
-class G1_Pondro_GiftBox : public G1_Pondro_AwardPanelBase {
+// nothing, so that the meter is never advanced twice for one box. The result panel hands it its
+// award and the action for the collection through receiveGift.
+class G1_Pondro_GiftBox : public G1_Pondro_AwardPanelBase, public G1_Pondro_GiftBoxReceiver {
  public:
   static constexpr float kOpenTime = 0.26f;  // from the appearing box to its award
 
@@ -18,6 +20,8 @@ class G1_Pondro_GiftBox : public G1_Pondro_AwardPanelBase {
 
   // Plays the box's appearance, then opens it: "gift_open", the award and the buttons.
   void initPanel() override;
+  // Takes `award` as its data and `collected` as its closeCall, then shows itself.
+  void receiveGift(GiftAwardItem award, std::function<void()> collected) override;
   void btnCall(const std::string& type) override;
 
   void bind(eng::Fields& fields) override;

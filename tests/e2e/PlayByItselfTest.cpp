@@ -26,6 +26,9 @@ namespace {
 using Json = nlohmann::json;
 
 const PlayerProcess::Environment kHeadless = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
+// Three levels at the full picture size take a debug or sanitizer build on a busy machine well
+// over a minute; the limit only stops a run that hangs.
+constexpr std::chrono::seconds kLongRun{300};
 
 // The JSON lines of a run's standard output.
 std::vector<Json> levelLines(const std::string& out) {
@@ -87,7 +90,9 @@ class PlayByItself : public testing::Test {
 };
 
 TEST_F(PlayByItself, ThreeLevelsAreWonAndTheStoreThenHoldsLevelFour) {
-  auto exit = runPlayer(dir.path(), {"--headless", "--seed", "1", "--autoplay", "3", "--frames", "100000"}, kHeadless);
+  auto exit =
+      PlayerProcess(dir.path(), {"--headless", "--seed", "1", "--autoplay", "3", "--frames", "100000"}, kHeadless)
+          .wait(kLongRun);
   ASSERT_EQ(exit.status, 0) << exit.err;
   EXPECT_EQ(exit.err, "");
   const std::vector<Json> lines = levelLines(exit.out);

@@ -46,7 +46,7 @@ class BoardSceneTest : public WorldTest {
     registerGameTypes();
     eng::Random::seed(1);
     auto& resources = world.service<eng::Resources>();
-    resources.setRoots({SOURCE_ASSETS, GENERATED_ASSETS, extra.path()});
+    resources.setRoots({extra.path(), SOURCE_ASSETS, GENERATED_ASSETS});
     world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes"}));
     G1_Pondro_i18nMgr::setLanguage("en");
   }
@@ -145,6 +145,6 @@ class BoardSceneTest : public WorldTest {
     return started;
   }
 
-  TempDir extra;  // further templates a test adds to the resource tree
+  TempDir extra;  // templates of a test's own, found before the tree's
   std::set<int> seenSources;
 };

@@ -270,7 +270,7 @@ TEST_F(GameTest, TheLastPairOpensTheWinPage1Point2SecondsLaterAndTheSavedLevelIs
   EXPECT_EQ(prefs().getString(kArchiveKey), "");
 }
 
-TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsAndPropsAndOpensTheFailPageWithItsMarker) {
+TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsPropsAndThePauseAndOpensTheFailPageWithItsMarker) {
   saveLevel({{{4, 4}, 3}, {{4, 5}, 3}, {{6, 2}, 8}, {{6, 7}, 8}}, 300);
   loadBoard();
   G1_Pondro_Game& board = *game();
@@ -290,8 +290,10 @@ TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsAndPropsAndOpensTheFail
   board.btnCall("prop_hint");
   EXPECT_TRUE(board.hintCache.empty());
   EXPECT_EQ(G1_Pondro_Global::getPropNumByKey("hint", 0), 100);
+  board.btnCall("pause");
 
   stepFrames(5);
+  EXPECT_EQ(board.node()->find("setting"), nullptr) << "no pause over the time-out";
   eng::Node* page = board.node()->find("failPage");
   ASSERT_NE(page, nullptr);
   auto* panel = page->getComponent<G1_Pondro_Gameover>();

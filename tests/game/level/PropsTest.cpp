@@ -1,6 +1,6 @@
 // The buttons of the board's bars, pressed through the input: the hint, the bomb and the shuffle,
-// spent from the inventory or offered when they have run out, and the settings and lucky-box
-// buttons.
+// spent from the inventory or offered when they have run out, the pause with its settings dialog
+// and the lucky-box button.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -8,8 +8,9 @@
 
 #include "BoardScene.h"
 #include "engine/anim/SkeletonAnimation.h"
-#include "engine/core/ComponentTypes.h"
-#include "game/meta/G1_Pondro_DiaBase.h"
+#include "game/meta/G1_Pondro_CoinMgr.h"
+#include "game/meta/G1_Pondro_GetProps.h"
+#include "game/meta/G1_Pondro_LuckyBox.h"
 
 namespace {
 
@@ -22,15 +23,10 @@ constexpr const char* kHint = "Canvas/bottomUI/props/hint";
 constexpr const char* kUpset = "Canvas/bottomUI/props/upset";
 constexpr const char* kBomb = "Canvas/bottomUI/props/bomb";
 
-// An offer dialog that notes the prop it was asked to offer.
-class OfferDialog : public G1_Pondro_DiaBase, public G1_Pondro_PropOffer {
- public:
-  void initPanel(const std::string& type) override { offered = type; }
-  std::string offered;
-};
-
 class PropsTest : public BoardSceneTest {
  protected:
+  static constexpr int kDialogFrames = 25;  // a dialog loads, then appears or closes in 0.3 s
+
   std::string badge(const char* prop) const {
     return world.find(std::string("Canvas/bottomUI/props/") + prop + "/num/Text")->getComponent<eng::Text>()->text();
   }
@@ -137,38 +133,87 @@ TEST_F(PropsTest, AShuffleSpendsOneAndSlidesTheTilesAmongTheSameCells) {
 }
 
 TEST_F(PropsTest, APropThatHasRunOutShowsItsAddMarkerAndOpensItsOfferInstead) {
-  eng::ComponentTypes::add<OfferDialog>("OfferDialog");
-  extra.write("G1_Pondro/prefab/propGetDia.json",
-              R"({"name": "propGetDia", "components": [{"$type": "OfferDialog"}],
-                  "children": [{"name": "mask"}, {"name": "panel"}]})");
   G1_Pondro_Global::getPropNumByKey("bomb", -100);
+  G1_Pondro_CoinMgr::add(100 - G1_Pondro_CoinMgr::getVal());
   loadBoard();
   G1_Pondro_Game& board = *game();
   EXPECT_FALSE(world.find("Canvas/bottomUI/props/bomb/num")->activeSelf());
   EXPECT_TRUE(world.find("Canvas/bottomUI/props/bomb/add")->activeSelf());
   ASSERT_TRUE(tapNode(kBomb));
-  stepFrames(3);
+  stepFrames(kDialogFrames);
   eng::Node* offer = board.node()->find("propGetDia");
   ASSERT_NE(offer, nullptr);
-  EXPECT_EQ(offer->getComponent<OfferDialog>()->offered, "bomb");
+  ASSERT_NE(offer->getComponent<G1_Pondro_GetProps>(), nullptr);
+  EXPECT_EQ(offer->getComponent<G1_Pondro_GetProps>()->buyKey, "bomb") << "the offer is told what ran out";
   EXPECT_EQ(activeTiles(), 96) << "no bomb";
   EXPECT_EQ(flying("flyBomb"), 0);
 
-  G1_Pondro_Global::getPropNumByKey("bomb", 3);  // bought meanwhile
-  offer->getComponent<OfferDialog>()->closeDia();
-  stepFrames(25);
+  // One bomb for coins, collected from the reward panel; the offer stays until it is closed.
+  ASSERT_TRUE(tapNode("Canvas/propGetDia/panel/coinRow/btnBuy"));
+  stepFrames(kDialogFrames);
+  ASSERT_TRUE(tapNode("Canvas/awardGetPanel/panel/btnGet2"));
+  EXPECT_EQ(G1_Pondro_Global::getPropNumByKey("bomb", 0), 1);
+  EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 50);
+  ASSERT_TRUE(tapNode("Canvas/propGetDia/panel/close"));
+  stepFrames(kDialogFrames);
   EXPECT_EQ(board.node()->find("propGetDia"), nullptr);
-  EXPECT_EQ(badge("bomb"), "3") << "the counts follow the offer's close";
+  EXPECT_EQ(badge("bomb"), "1") << "the counts follow the offer's close";
   EXPECT_TRUE(world.find("Canvas/bottomUI/props/bomb/num")->activeSelf());
+  EXPECT_FALSE(world.find("Canvas/bottomUI/props/bomb/add")->activeSelf());
 }
 
-TEST_F(PropsTest, PauseAndTheLuckyBoxOpenTheirPanelsByName) {
+TEST_F(PropsTest, ThePauseStopsTheClockAndTheBoardUntilTheSettingsAreClosed) {
   loadBoard();
+  G1_Pondro_Game& board = *game();
+  const Path pair = linkablePair();
+  tapTile(differentPictures()[0]);  // the clock runs
+  stepFrames(5);
   ASSERT_TRUE(tapNode("Canvas/topUI/pause"));
+  stepFrames(kDialogFrames);
+  ASSERT_NE(board.node()->find("setting"), nullptr);
+  EXPECT_TRUE(G1_Pondro_Global::isPause);
+  const int32_t paused = board.curTime;
+  const G1_Pondro_LinkItem* selected = board.lastclick.get();
+  tapTile(pair[0]);
+  tapTile(pair[1]);
+  stepFrames(60);
+  EXPECT_EQ(board.curTime, paused) << "the clock stands while the settings are open";
+  EXPECT_EQ(board.lastclick.get(), selected) << "the dialog takes the taps meant for the board";
+  EXPECT_EQ(activeTiles(), 96);
+
+  ASSERT_TRUE(tapNode("Canvas/setting/panel/continue"));
+  stepFrames(kDialogFrames);
+  EXPECT_EQ(board.node()->find("setting"), nullptr);
+  EXPECT_LT(board.curTime, paused) << "and runs again once they are closed";
+}
+
+TEST_F(PropsTest, TheSettingsRestartDealsANewBoardOfTheLevelWithItsClockStanding) {
+  loadBoard();
+  G1_Pondro_Game& board = *game();
+  const Path pair = linkablePair();
+  tapTile(pair[0]);
+  tapTile(pair[1]);  // a clear saves the level
+  stepFrames(30);
+  ASSERT_FALSE(prefs().getString(kArchiveKey).empty());
+  ASSERT_TRUE(tapNode("Canvas/topUI/pause"));
+  stepFrames(kDialogFrames);
+  ASSERT_TRUE(tapNode("Canvas/setting/panel/restart"));
+  stepFrames(kPopInFrames);
+  EXPECT_EQ(board.levelRun().serial, 2);
+  EXPECT_EQ(board.levelRun().level, 1);
+  EXPECT_FALSE(board.levelRun().resumed) << "a new board, not the one saved";
+  EXPECT_EQ(activeTiles(), 96);
+  EXPECT_EQ(G1_Pondro_Global::curLevelStar, 0);
+  EXPECT_EQ(board.curTime, board.totalTime) << "the clock stands until the first action";
+}
+
+TEST_F(PropsTest, TheLuckyBoxButtonOpensTheLuckyBox) {
+  loadBoard();
   ASSERT_TRUE(tapNode("Canvas/topUI/lucky"));
-  stepFrames(3);
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/setting"));
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/luckyBox"));
+  stepFrames(kDialogFrames);
+  eng::Node* box = game()->node()->find("luckyBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->getComponent<G1_Pondro_LuckyBox>(), nullptr);
 }
 
 TEST_F(PropsTest, TheLuckyBoxButtonCountsDownAndWigglesOnceTheBoxIsFree) {

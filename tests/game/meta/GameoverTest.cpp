@@ -4,33 +4,18 @@
 #include <gmock/gmock.h>
 
 #include "../level/BoardScene.h"
-#include "engine/core/ComponentTypes.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
 #include "game/meta/G1_Pondro_CoinMgr.h"
 #include "game/meta/G1_Pondro_Gameover.h"
+#include "game/meta/G1_Pondro_GiftBox.h"
+#include "sdk/services/ServicesFixture.h"
 
 namespace {
 
-// A gift box that keeps what it receives; the test collects it by hand.
-class KeptGiftBox : public eng::Component, public G1_Pondro_GiftBoxReceiver {
- public:
-  void receiveGift(G1_Pondro_AlbumMgr::GiftAwardItem data, std::function<void()> closeCall) override {
-    award = data;
-    collect = std::move(closeCall);
-    ++received;
-  }
-  // What the real box does on "get": it goes, then runs the close action.
-  void get() {
-    node()->destroy();
-    collect();
-  }
-  G1_Pondro_AlbumMgr::GiftAwardItem award;
-  std::function<void()> collect;
-  int received = 0;
-};
-
 class GameoverTest : public BoardSceneTest {
  protected:
+  static constexpr int kGiftOpens = 20;  // the box appears and opens in 0.26 s
+
   // Wins a level of two tiles, with 7 stars saved: the win page opens with 9.
   G1_Pondro_Gameover& win() {
     saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
@@ -65,14 +50,21 @@ class GameoverTest : public BoardSceneTest {
     button->getComponent<G1_Pondro_Gameover>()->btnCall(command);
     ASSERT_TRUE(tapNode(path));
   }
-  void allowGiftBoxes() {
-    eng::ComponentTypes::add<KeptGiftBox>("KeptGiftBox");
-    extra.write("G1_Pondro/prefab/giftBox.json", R"({"name": "giftBox", "components": [{"$type": "KeptGiftBox"}]})");
-  }
-  KeptGiftBox* giftBox() {
+  G1_Pondro_GiftBox* giftBox() {
     eng::Node* node = game()->node()->find("giftBox");
-    return node && !node->isDestroyed() ? node->getComponent<KeptGiftBox>() : nullptr;
+    return node && !node->isDestroyed() ? node->getComponent<G1_Pondro_GiftBox>() : nullptr;
   }
+  int giftBoxesShown() const {
+    int shown = 0;
+    for (const auto& child : game()->node()->children()) shown += child->name() == "giftBox" && !child->isDestroyed();
+    return shown;
+  }
+  // Waits for the box to open and taps its "get", as the player collects the gift.
+  void collectGift() {
+    stepFrames(kGiftOpens);
+    ASSERT_TRUE(tapNode("Canvas/giftBox/btnGet"));
+  }
+  static int32_t props(const char* key) { return G1_Pondro_Global::getPropNumByKey(key, 0); }
   static void setCoins(int32_t coins) { G1_Pondro_CoinMgr::add(coins - G1_Pondro_CoinMgr::getVal()); }
 };
 
@@ -103,24 +95,29 @@ TEST_F(GameoverTest, ContinueDealsTheNextLevelOnceHoweverFastItIsTapped) {
 }
 
 TEST_F(GameoverTest, AFullMeterOpensOneGiftBoxWithACopyOfTheNextAwardAndMovesOnWhenItIsCollected) {
-  allowGiftBoxes();
   // An index beyond the list counts round it: 7 of 6 awards is the second.
   G1_Pondro_Global::setGiftBoxData({1495, 7, 1500});
   G1_Pondro_Gameover& panel = win();
   stepFrames(40);
-  KeptGiftBox* box = giftBox();
+  G1_Pondro_GiftBox* box = giftBox();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(G1_Pondro_AlbumMgr::giftAwardConfig.size(), 6u);
-  EXPECT_EQ(box->award, G1_Pondro_AlbumMgr::giftAwardConfig[1]);
-  box->award.bomb += 5;  // what the box does with its award
-  EXPECT_NE(G1_Pondro_AlbumMgr::giftAwardConfig[1], box->award);
+  const G1_Pondro_AlbumMgr::GiftAwardItem listed = G1_Pondro_AlbumMgr::giftAwardConfig[1];
+  EXPECT_EQ(box->data, listed);
   EXPECT_EQ(panel.bar->fillAmount(), 0);
 
   panel.btnCall("giftBox");
   stepFrames(3);
-  EXPECT_EQ(box->received, 1) << "one box at a time";
+  EXPECT_EQ(giftBoxesShown(), 1) << "one box at a time";
+  EXPECT_FALSE(log.contains("a gift box is open already")) << "a second one is not even asked for";
 
-  box->get();
+  // Doubled for a video (watched at once without a platform), then collected.
+  const int32_t hints = props("hint");
+  stepFrames(kGiftOpens);
+  ASSERT_TRUE(tapNode("Canvas/giftBox/btnVideo"));
+  ASSERT_TRUE(tapNode("Canvas/giftBox/btnGet"));
+  EXPECT_EQ(props("hint"), hints + 2 * listed.hint);
+  EXPECT_EQ(G1_Pondro_AlbumMgr::giftAwardConfig[1], listed) << "the double stays out of the award list";
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0), (G1_Pondro_Global::GiftBoxData{4, 2, 1500}));
   stepFrames(40);
   EXPECT_EQ(panel.proLab->text(), "4/1500") << "the meter rolls again from empty";
@@ -128,36 +125,37 @@ TEST_F(GameoverTest, AFullMeterOpensOneGiftBoxWithACopyOfTheNextAwardAndMovesOnW
 }
 
 TEST_F(GameoverTest, AMeterFullTwiceOpensTheBoxesOneAfterTheOther) {
-  allowGiftBoxes();
   G1_Pondro_Global::setGiftBoxData({2991, 5, 1500});
   win();
   stepFrames(40);
   ASSERT_NE(giftBox(), nullptr);
-  EXPECT_EQ(giftBox()->award, G1_Pondro_AlbumMgr::giftAwardConfig[5]);
-  giftBox()->get();
+  EXPECT_EQ(giftBox()->data, G1_Pondro_AlbumMgr::giftAwardConfig[5]);
+  collectGift();
   stepFrames(40);
   ASSERT_NE(giftBox(), nullptr) << "still 1500 in the meter";
-  EXPECT_EQ(giftBox()->award, G1_Pondro_AlbumMgr::giftAwardConfig[0]) << "round to the start of the list";
-  giftBox()->get();
+  EXPECT_EQ(giftBox()->data, G1_Pondro_AlbumMgr::giftAwardConfig[0]) << "round to the start of the list";
+  collectGift();
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0), (G1_Pondro_Global::GiftBoxData{0, 1, 1500}));
+  stepFrames(40);
+  EXPECT_EQ(giftBox(), nullptr);
 }
 
 TEST_F(GameoverTest, CollectingAGiftTakesStarsOnlyWhileTheStoredMeterHoldsAGiftsWorth) {
-  allowGiftBoxes();
   G1_Pondro_Global::setGiftBoxData({1495, 0, 1500});
   win();
   stepFrames(40);
   ASSERT_NE(giftBox(), nullptr);
   G1_Pondro_Global::setGiftBoxData({300, 0, 1500});  // the meter changed meanwhile
-  giftBox()->get();
+  collectGift();
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0), (G1_Pondro_Global::GiftBoxData{300, 0, 1500}));
 }
 
-TEST_F(GameoverTest, WithoutAGiftBoxPanelTheFullMeterWaitsAndSaysWhy) {
+TEST_F(GameoverTest, AGiftBoxTemplateWithoutItsPanelTakesNothingAndSaysWhy) {
+  extra.write("G1_Pondro/prefab/giftBox.json", R"({"name": "giftBox"})");
   G1_Pondro_Global::setGiftBoxData({1495, 0, 1500});
   win();
   stepFrames(40);
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/giftBox"));
+  EXPECT_TRUE(log.contains("the gift box has no panel to take its award", eng::LogLevel::Error));
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 1504) << "nothing is taken for a box not shown";
 }
 
@@ -190,12 +188,36 @@ TEST_F(GameoverTest, WithTooFewCoinsTheReviveOffersTheStoreAndTakesNothing) {
   EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 299);
   EXPECT_FALSE(panel.isClosing());
   EXPECT_EQ(game()->curTime, -1);
-  EXPECT_TRUE(log.contains("预制体加载失败---G1_Pondro/prefab/storePage"));
+  EXPECT_NE(game()->node()->find("storePage"), nullptr) << "the store opens over the fail page";
 }
 
 TEST_F(GameoverTest, AVideoReviveRevivesOnceHoweverOftenItIsTapped) {
   G1_Pondro_Gameover& panel = timeOut();
   tapTwice("Canvas/failPage/panel/reviveVideo", "revive_video");
+  stepFrames(3);
+  EXPECT_TRUE(panel.isClosing());
+  EXPECT_GT(game()->curTime, 5400 - 10) << "revived once, a few ticks ago";
+}
+
+TEST_F(GameoverTest, AVideoReviveOnAPhoneWaitsForTheHostAndRevivesOnceWhateverIsTappedMeanwhile) {
+  FakeHost::Log host;
+  eng::Platform::setRuntime(eng::RuntimePlatform::Android);
+  world.service<eng::HostBridge>().setHost(std::make_unique<FakeHost>(host));
+  host.answers["getStringValue channel"] = std::string("huawei");  // a store build: videos wait for the host
+  auto videosAsked = [&host] { return std::count(host.calls.begin(), host.calls.end(), "callPay(2200)"); };
+  G1_Pondro_Gameover& panel = timeOut();
+  constexpr const char* kRevive = "Canvas/failPage/panel/reviveVideo";
+  ASSERT_TRUE(tapNode(kRevive));
+  EXPECT_EQ(videosAsked(), 1);
+  ASSERT_TRUE(tapNode(kRevive));  // lands on the busy overlay
+  EXPECT_EQ(videosAsked(), 1);
+  stepFrames(6 * 60);  // past the overlay's longest time, the answer still to come
+  ASSERT_TRUE(tapNode(kRevive));
+  panel.btnCall("revive_video");
+  EXPECT_EQ(videosAsked(), 1) << "one video answers one revive";
+  EXPECT_FALSE(panel.isClosing());
+
+  world.service<eng::HostBridge>().post("androidReceiverObj", "ReceiverResult", R"({"code":2200,"flag":1})");
   stepFrames(3);
   EXPECT_TRUE(panel.isClosing());
   EXPECT_GT(game()->curTime, 5400 - 10) << "revived once, a few ticks ago";
@@ -212,12 +234,16 @@ TEST_F(GameoverTest, RestartDealsANewBoardOfTheSameLevel) {
 }
 
 TEST_F(GameoverTest, HomeLeavesForTheHomeSceneOnce) {
+  int homesMade = 0;  // a home scene of the test's own, which counts how often it is made
+  world.scenes().add(G1_Pondro_Gameover::kHomeScene, [&homesMade](eng::Scene& scene) {
+    ++homesMade;
+    scene.root().createChild("Canvas");
+  });
   timeOut();
   tapTwice("Canvas/failPage/panel/home", "home");
-  stepFrames(3);
-  int loads = 0;
-  for (const auto& line : log.lines()) loads += line.text.find("scene 'G1_Pondro_Home'") != std::string::npos;
-  EXPECT_EQ(loads, 1);
+  stepFrames(5);
+  EXPECT_EQ(world.scenes().activeScene().name(), "G1_Pondro_Home");
+  EXPECT_EQ(homesMade, 1);
 }
 
 }  // namespace
