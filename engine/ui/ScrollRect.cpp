@@ -40,6 +40,15 @@ float coverShift(float low, float size, float pivot, float viewLow, float viewSi
   return 0;
 }
 
+// Forwards a drag event to the outer handler that took the drag; false when there is none.
+template <class Call>
+bool forwardDrag(const Weak<Component>& outer, Call call) {
+  Component* component = outer.get();
+  auto* handler = component && component->isActiveAndEnabled() ? dynamic_cast<DragHandler*>(component) : nullptr;
+  if (handler) call(*handler);
+  return handler != nullptr;
+}
+
 }  // namespace
 
 Node* ScrollRect::viewport() const {
@@ -60,7 +69,34 @@ void ScrollRect::clampContent() {
   if (shift.x != 0 || shift.y != 0) moveContent(shift);
 }
 
+bool ScrollRect::hasRoomToScroll() const {
+  Node* content = content_.get();
+  Node* view = viewport();
+  if (!content || !view) return false;
+  auto bounds = boundsIn(*content, *view);
+  if (!bounds) return false;
+  const Rect viewRect = RectTransform(*view).rect();
+  constexpr float kSlack = 0.5f;  // layout rounding is no room
+  return (horizontal_ && bounds->size.x > viewRect.size.x + kSlack) ||
+         (vertical_ && bounds->size.y > viewRect.size.y + kSlack);
+}
+
+Component* ScrollRect::outerDragHandler() const {
+  for (Node* around = node()->parent(); around; around = around->parent()) {
+    for (const auto& component : around->components()) {
+      if (component->isActiveAndEnabled() && dynamic_cast<DragHandler*>(component.get())) return component.get();
+    }
+  }
+  return nullptr;
+}
+
 void ScrollRect::onBeginDrag(const PointerEvent& event) {
+  passedTo_ = {};
+  if (!hasRoomToScroll()) {
+    passedTo_ = outerDragHandler();
+    forwardDrag(passedTo_, [&](DragHandler& outer) { outer.onBeginDrag(event); });
+    return;
+  }
   Node* content = content_.get();
   if (!content) return;
   dragging_ = true;
@@ -69,6 +105,7 @@ void ScrollRect::onBeginDrag(const PointerEvent& event) {
 }
 
 void ScrollRect::onDrag(const PointerEvent& event) {
+  if (forwardDrag(passedTo_, [&](DragHandler& outer) { outer.onDrag(event); })) return;
   Node* content = content_.get();
   if (!dragging_ || !content) return;
   Vec2 pointer = viewportPoint(event.position) - pressPoint_;
@@ -77,7 +114,11 @@ void ScrollRect::onDrag(const PointerEvent& event) {
   clampContent();
 }
 
-void ScrollRect::onEndDrag(const PointerEvent&) { dragging_ = false; }
+void ScrollRect::onEndDrag(const PointerEvent& event) {
+  forwardDrag(passedTo_, [&](DragHandler& outer) { outer.onEndDrag(event); });
+  passedTo_ = {};
+  dragging_ = false;
+}
 
 void ScrollRect::bind(Fields& fields) {
   fields.ref("content", content_);

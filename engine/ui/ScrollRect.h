@@ -9,6 +9,9 @@ namespace eng {
 // axes and clamped so that the content always covers the viewport (content smaller than the
 // viewport stays where its pivot puts it: a top pivot keeps it at the top). The content is
 // clamped again after every frame's updates, so content that shrinks snaps back into place.
+// A drag that starts while the content fits the viewport on every enabled axis goes to the
+// scroll view around it, so that a list still scrolls over rows that hold short scroll views
+// of their own.
 class ScrollRect : public Component, public DragHandler {
  public:
   Node* content() const { return content_.get(); }
@@ -37,6 +40,10 @@ class ScrollRect : public Component, public DragHandler {
 
  private:
   Vec2 viewportPoint(Vec2 screenPoint) const;
+  // Whether the content is larger than the viewport on an enabled axis.
+  bool hasRoomToScroll() const;
+  // The nearest drag handler around this one, if any.
+  Component* outerDragHandler() const;
   // Moves the content by `shift`, given in the viewport's space.
   void moveContent(Vec2 shift);
 
@@ -45,6 +52,7 @@ class ScrollRect : public Component, public DragHandler {
   bool vertical_ = true;
   bool horizontal_ = false;
   bool dragging_ = false;
+  Weak<Component> passedTo_;  // the outer handler that takes the current drag
   Vec2 pressPoint_;      // in the viewport's space
   Vec3 contentAtPress_;  // the content's local position
 };

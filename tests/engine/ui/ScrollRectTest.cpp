@@ -53,4 +53,28 @@ TEST_F(ScrollRectTest, ContentMovedOutOfItsLimitsIsClampedAfterTheFrame) {
   EXPECT_FLOAT_EQ(contentY(), 100);
 }
 
+// A row of the list holds a short scroll view of its own, as a row that shows a long value does.
+// While the row's content fits its view, a drag on it scrolls the list; once it overflows, the
+// row's view takes the drag.
+TEST_F(ScrollRectTest, ADragOnAnInnerViewWithNothingToScrollScrollsTheOuterOne) {
+  eng::Node* row = makeBox(content, "row", {}, {200, 60});
+  row->rect().anchorMin = row->rect().anchorMax = {0.5f, 1};
+  eng::RectTransform(*row).setAnchoredPosition({0, -150});
+  eng::Node* value = world.createNode("value", row);
+  value->rect() = {{0, 1}, {1, 1}, {0.5f, 1}, {0, 40}};
+  auto& inner = row->addComponent<eng::ScrollRect>();
+  inner.setContent(value);
+
+  dragBy({0, 200});
+  EXPECT_FLOAT_EQ(contentY(), 200) << "the list follows a drag that starts on the short row";
+  EXPECT_FLOAT_EQ(eng::RectTransform(*value).anchoredPosition().y, 0);
+
+  dragBy({0, -200});
+  value->rect().sizeDelta = {0, 300};  // the row's value grew beyond its view
+  stepFrames(1);
+  dragBy({0, 100});
+  EXPECT_FLOAT_EQ(contentY(), 0) << "the list stays";
+  EXPECT_FLOAT_EQ(eng::RectTransform(*value).anchoredPosition().y, 100) << "the row scrolls its value";
+}
+
 }  // namespace
