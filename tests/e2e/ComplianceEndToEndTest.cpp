@@ -27,6 +27,7 @@
 #include "engine/ui/Toggle.h"
 
 #include "game/GameTypes.h"
+#include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "sdk/examples/TesmerSDK_DemoPanel.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
@@ -62,7 +63,7 @@ class ComplianceEndToEnd : public HttpWorldTest {
     eng::Screen::setSize(720, 1280);
     auto& resources = world.service<eng::Resources>();
     resources.setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
-    world.scenes().addSource(eng::sceneTemplates(resources, {"TesmerSDK/scenes"}));
+    world.scenes().addSource(eng::sceneTemplates(resources, {"TesmerSDK/scenes", "G1_Pondro/scenes"}));
     // A store on disk, so that the test can read every byte the client kept.
     ASSERT_TRUE(prefs().open(dir.path() / "prefs"));
   }
@@ -257,6 +258,18 @@ class InspectorEndToEnd : public ComplianceEndToEnd {
   }
   static constexpr const char* kPanel = "Canvas/BuriedPointInfoPanel";
   eng::Node* rows() { return world.find(std::string(kPanel) + "/list/itemPa"); }
+  // Drags the list, a row's height at a time, until the row at `path` shows whole in it.
+  void scrollToShow(const std::string& path) {
+    const auto view = eng::RectTransform(*world.find(std::string(kPanel) + "/list")).worldCorners();
+    for (int drag = 0; drag < 40; ++drag) {
+      const auto row = eng::RectTransform(*world.find(path)).worldCorners();
+      if (row[0].y >= view[0].y && row[2].y <= view[2].y) return;
+      const float step = row[0].y < view[0].y ? 138.0f : -138.0f;  // up, to bring a low row in
+      eng::drag(world, {360, 640}, {360, 640 + step}, 6);
+      stepFrames(2);
+    }
+    FAIL() << path << " cannot be scrolled into the list";
+  }
   std::vector<std::string> listedKeys() {
     std::vector<std::string> keys;
     for (size_t i = 0; i < rows()->childCount(); ++i) {
@@ -303,6 +316,7 @@ TEST_F(InspectorEndToEnd, OpensWithItsGestureAndEveryButtonWorks) {
   const std::string row = panel + "/list/itemPa/" + rows()->child(index)->name();
   ASSERT_EQ(text(row + "/lab_keyName"), "inspected");
   EXPECT_EQ(text(row + "/scrollView/content/label"), "5");
+  scrollToShow(row);
   tap(row + "/tog_check");
   type(row + "/edi_val", "77");
   tap(row + "/btn_fixed");
@@ -334,13 +348,10 @@ TEST_F(InspectorEndToEnd, GarbageWrittenIntoEveryListedKeyLeavesTheGameReadable)
   ASSERT_GT(keys.size(), 5u);
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string row = std::string(kPanel) + "/list/itemPa/" + rows()->child(i)->name();
-    // The rows below the list's visible part take the text and the save through their own
-    // controls, as a tap there after scrolling would.
-    auto* item = world.find(row)->getComponent<TesmerSDK_BuriedPointInfoItem>();
-    item->tog_check->setIsOn(false);
-    item->edi_val->setText("{\"v\":5,\"data\":[}garbage-ü\u00a0-1e99");
-    item->btn_fixed->onClick.invoke();
-    stepFrames(1);
+    scrollToShow(row);
+    tap(row + "/tog_check");
+    type(row + "/edi_val", "{\"v\":5,\"data\":[}garbage-ü\u00a0-1e99");
+    tap(row + "/btn_fixed");
   }
   tap(std::string(kPanel) + "/close");
 
@@ -357,6 +368,25 @@ TEST_F(InspectorEndToEnd, GarbageWrittenIntoEveryListedKeyLeavesTheGameReadable)
   EXPECT_GE(TesmerSDK_CoinData::coin(), 0);
   openDemo();  // the SDK's own readers, once more from a fresh scene
   stepFrames(30);
+
+  // A level on that store: it deals, and the pair its hint points out clears when tapped.
+  world.scenes().loadScene("G1_Pondro_Game");
+  stepFrames(60);
+  auto* game = world.find("Canvas")->getComponent<G1_Pondro_Game>();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/bottomUI/props/hint"));
+  stepFrames(30);
+  ASSERT_EQ(game->hintCache.size(), 2u) << "the hint points out a pair";
+  std::vector<eng::Node*> pair;
+  for (const auto& tile : game->hintCache) pair.push_back(tile.get());
+  for (eng::Node* tile : pair) {
+    ASSERT_NE(tile, nullptr);
+    const eng::RectTransform layout(*tile);
+    eng::tap(world, layout.localToWorld(layout.rect().center()));
+    stepFrames(2);
+  }
+  stepFrames(60);
+  EXPECT_FALSE(pair[0]->activeInHierarchy() || pair[1]->activeInHierarchy()) << "the pair has cleared";
   EXPECT_FALSE(log.contains("uncaught")) << "nothing threw";
 }
 
