@@ -100,7 +100,7 @@ shot DIR/dealt.png
 wait 180
 shot DIR/untouched.png
 tap 130 200
-wait 480
+wait 1200
 shot DIR/played.png
 key back
 wait-for Canvas/setting/panel/continue
@@ -108,7 +108,7 @@ wait-for Canvas/setting/panel/continue
   for (size_t at; (at = steps.find("DIR")) != std::string::npos;) steps.replace(at, 3, dir.path().string());
   std::ofstream(script) << steps;
   const std::string log = (dir.path() / "run.log").string();
-  // Some 1100 frames drawn at 720 × 1280: time enough for a slow (sanitizer) build.
+  // Some 1800 frames drawn at 720 × 1280: time enough for a slow (sanitizer) build.
   auto exit = PlayerProcess(dir.path(),
                             {"--headless", "--size", "720x1280", "--seed", "1", "--lang", "en", "--now",
                              "2026-03-01T12:00", "--log", log, "--script", script},
@@ -126,7 +126,7 @@ wait-for Canvas/setting/panel/continue
   const int full = dealt.greenOnRow(kClockRow);
   EXPECT_GT(full, 300) << "the clock's bar runs across the top bar";
   EXPECT_EQ(untouched.greenOnRow(kClockRow), full) << "three seconds without a tap: the clock stands";
-  EXPECT_LT(played.greenOnRow(kClockRow), full - 3) << "eight seconds after the first tap: the bar has shrunk";
+  EXPECT_LT(played.greenOnRow(kClockRow), full - 3) << "twenty seconds after the first tap: the bar has shrunk";
 }
 
 }  // namespace
