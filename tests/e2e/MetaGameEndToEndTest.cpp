@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -43,12 +44,14 @@ class MetaGameEndToEnd : public ::testing::Test {
  protected:
   // Plays tests/e2e/scripts/`script` to its end with the clock starting at `now`, keeping the
   // progress of every run of the test; a run whose script fails fails the test.
-  void play(const std::string& script, const std::string& now, const std::string& size = "360x780") {
+  void play(const std::string& script, const std::string& now, const std::string& size = "360x780",
+            std::chrono::seconds limit = std::chrono::seconds(60)) {
     const std::string log = (dir.path() / "log").string();
-    auto exit = runPlayer(dir.path(),
-                          {"--headless", "--host", "dev", "--seed", "1", "--lang", "en", "--size", size, "--now", now,
-                           "--log", log, "--script", std::string(PONDRO_SCRIPTS) + "/" + script},
-                          kHeadless);
+    PlayerProcess player(dir.path(),
+                         {"--headless", "--host", "dev", "--seed", "1", "--lang", "en", "--size", size, "--now", now,
+                          "--log", log, "--script", std::string(PONDRO_SCRIPTS) + "/" + script},
+                         kHeadless);
+    auto exit = player.wait(limit);
     ASSERT_EQ(exit.status, 0) << script << " at " << now << ":\n" << exit.err;
   }
 
@@ -137,8 +140,8 @@ TEST_F(MetaGameEndToEnd, TheSettingsSwitchesAreStoredAsTheyAreTapped) {
 }
 
 TEST_F(MetaGameEndToEnd, TheLuckyBoxIsClaimedCountsDownAndIsClaimedAgainAfterTenMinutesOfPlay) {
-  // Ten minutes of frames: the smallest picture keeps them quick.
-  play("luckybox.txt", "2027-01-05T09:30", "90x195");
+  // Ten minutes of frames, as fast as they go: a small picture keeps them quick.
+  play("luckybox.txt", "2027-01-05T09:30", "90x195", std::chrono::minutes(10));
   EXPECT_EQ(videosWatched(), 2);
   EXPECT_EQ(holds(), (Haul{0, 102, 102, 102}));
   EXPECT_GE(std::stoi(stored("pondro_luckyboxdata_record")), 598) << "counting down from the second claim";
