@@ -7,9 +7,10 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
-#include "game/meta/AwardPanelOpen.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
+#include "game/meta/G1_Pondro_AwardGetPanel.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 
@@ -19,6 +20,12 @@ constexpr float kRedrawEvery = 1;
 
 // Below zero the countdown has passed; at zero it is in its last second.
 bool ready(int32_t secondsLeft) { return secondsLeft < 0; }
+
+// The props shown on the board, once the claimed ones are in the store.
+void refreshTheBoardsProps() {
+  eng::Node* canvas = eng::World::current().scenes().activeScene().find("Canvas");
+  if (auto* game = canvas ? canvas->getComponent<G1_Pondro_Game>() : nullptr) game->updateProp();
+}
 
 }  // namespace
 
@@ -70,7 +77,8 @@ void G1_Pondro_LuckyBox::claim() {
   props.hint = 1;
   props.bomb = 1;
   props.upset = 1;
-  pondro_detail::openAwardPanel(props, true);
+  G1_Pondro_AwardGetPanel::open(props, true,
+                                [](G1_Pondro_AwardGetPanel& panel) { panel.closeCall = refreshTheBoardsProps; });
   closeDia();
   G1_Pondro_Global::getLuckyBox(0, true);
 }

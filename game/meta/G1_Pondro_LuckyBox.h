@@ -12,8 +12,9 @@ class Text;
 // The lucky box ("luckyBox"): one hint, one bomb and one shuffle for a rewarded video, once the
 // countdown of 600 seconds of running time (G1_Pondro_Global::getLuckyBox, ticked by the album
 // manager) has passed. While it counts the dialog shows the time left, once a second; when it
-// has passed, the claim button. A claim pays through the reward panel, closes the dialog and
-// starts the countdown again.
+// has passed, the claim button. A claim pays through the reward panel (with its double on offer;
+// once collected, the board counts the new props), closes the dialog and starts the countdown
+// again.
 //
 // The box pays only if its countdown has passed when the video ends, and once per video: a
 // second tap while a video is being watched asks for none.

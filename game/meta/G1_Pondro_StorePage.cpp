@@ -6,8 +6,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/meta/AwardPanelOpen.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
+#include "game/meta/G1_Pondro_AwardGetPanel.h"
 #include "game/meta/MO_Tool.h"
 
 namespace {
@@ -76,7 +76,7 @@ void G1_Pondro_StorePage::videoCoin() {
         waitingForVideo_ = false;
         G1_Pondro_AlbumMgr::GiftAwardItem coins;
         coins.coin = kVideoCoins;
-        pondro_detail::openAwardPanel(coins, false);
+        G1_Pondro_AwardGetPanel::open(coins, false);
       },
       [this] { waitingForVideo_ = false; }, this);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/level/G1_Pondro_Global.h"
+#include "game/meta/BusyOverlay.h"
 #include "game/meta/G1_Pondro_CoinMgr.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
 #include "game/meta/MO_Tool.h"
@@ -61,6 +62,7 @@ class MetaPanelTest : public ServicesTest {
     hostSays(answer);
     stepFrames(1);
   }
+  void outlastBusyOverlay() { ::outlastBusyOverlay(world); }
   size_t videosAsked() const {
     size_t asked = 0;
     for (const auto& call : host.calls) asked += call == "callPay(2200)";

@@ -18,8 +18,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputHelpers.h"
+#include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/level/G1_Pondro_Global.h"
+#include "game/meta/BusyOverlay.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
@@ -36,6 +38,8 @@ class PanelTest : public ServicesTest {
  protected:
   // The frames of the dialogs' appear and close animations (0.3 s), and the frame that ends them.
   static constexpr int kAnimaFrames = 19;
+  // The frames of the reward panel's pop-in (0.2 s), after which its buttons show.
+  static constexpr int kAwardPopFrames = 16;
 
   void SetUp() override {
     ServicesTest::SetUp();
@@ -99,12 +103,36 @@ class PanelTest : public ServicesTest {
   int videosAsked() const {
     return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), "callPay(2200)"));
   }
-  // The reward panels asked for so far.
-  int awardPanelsAsked() const {
-    int asked = 0;
-    for (const auto& line : log.lines()) asked += line.text == "预制体加载失败---G1_Pondro/prefab/awardGetPanel";
-    return asked;
+  // The reward panels open over the canvas.
+  int awardPanelsOpen() const {
+    eng::Node* canvas = world.find("Canvas");
+    int open = 0;
+    for (const auto& child : canvas->children()) open += child->name() == "awardGetPanel";
+    return open;
   }
+  // The entries of the reward panel once it has popped in: "hint x1", in the order it shows them.
+  std::vector<std::string> awardShown() {
+    stepFrames(kAwardPopFrames);
+    std::vector<std::string> entries;
+    if (eng::Node* wrap = world.find("Canvas/awardGetPanel/panel/awardWrap")) {
+      for (const auto& entry : wrap->children()) {
+        entries.push_back(entry->name() + " " + entry->find("num")->getComponent<eng::Text>()->text());
+      }
+    }
+    return entries;
+  }
+  // The reward panel's button `name` ("btnVideo", "btnGet2") shows.
+  bool awardButtonShown(const std::string& name) const {
+    eng::Node* button = world.find("Canvas/awardGetPanel/panel/" + name);
+    return button && button->activeInHierarchy();
+  }
+  // Taps the reward panel's get button that shows: with or without the double on offer.
+  void collectAward() {
+    const std::string panel = "Canvas/awardGetPanel/panel/";
+    eng::Node* get = world.find(panel + "btnGet");
+    ASSERT_TRUE(eng::tapNode(world, get && get->activeInHierarchy() ? panel + "btnGet" : panel + "btnGet2"));
+  }
+  void outlastBusyOverlay() { ::outlastBusyOverlay(world); }
 
   TempDir own;  // templates of the test's own, found before the tree's
   std::vector<std::string> events;

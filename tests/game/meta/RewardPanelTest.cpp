@@ -120,18 +120,38 @@ TEST_F(RewardPanelTest, ADoubleWaitingForItsVideoIsAskedForOnceAndDoublesOnce) {
   videosWaitForTheHost();
   G1_Pondro_AwardGetPanel* panel = openAward(award(100, 0, 0, 0));
   ASSERT_NE(panel, nullptr);
-  tapTogether({std::string(kPanel) + "btnVideo", std::string(kPanel) + "btnVideo"});
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
-  EXPECT_EQ(videosAsked(), 1u) << "taps while the answer is pending ask for nothing";
+  outlastBusyOverlay();
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
+  EXPECT_EQ(videosAsked(), 1u) << "a tap while the answer is pending asks for nothing";
   videoAnswer(kMissed);
+  outlastBusyOverlay();
   EXPECT_TRUE(shown(std::string(kPanel) + "btnVideo")) << "a missed video leaves the double on offer";
 
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
   videoAnswer(kWatched);
   panel->btnCall("double");
   EXPECT_EQ(videosAsked(), 2u);
+  outlastBusyOverlay();
   stepFrames(20);
   EXPECT_THAT(entries(), ElementsAre("coin x200")) << "doubled once, not four times";
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnGet"));
+  EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 220);
+}
+
+TEST_F(RewardPanelTest, WhileADoubleWaitsForItsVideoTheBusyOverlayTakesTheTaps) {
+  videosWaitForTheHost();
+  openAward(award(100, 0, 0, 0));
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
+  EXPECT_TRUE(busyOverlayShown());
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnGet"));
+  EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 20) << "the tap landed on the overlay";
+  EXPECT_EQ(opened("awardGetPanel"), 1u);
+
+  videoAnswer(kWatched);
+  EXPECT_TRUE(busyOverlayShown()) << "it stays for its shortest time";
+  outlastBusyOverlay();
+  EXPECT_FALSE(busyOverlayShown());
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnGet"));
   EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 220);
 }
@@ -142,6 +162,7 @@ TEST_F(RewardPanelTest, TwoGetsBeforeThePanelIsGonePayOnceAndALateVideoPaysNothi
   G1_Pondro_AwardGetPanel* panel = openAward(award(50, 0, 1, 0));
   panel->closeCall = [&] { ++closes; };
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
+  outlastBusyOverlay();  // the answer still pending
   tapTogether({std::string(kPanel) + "btnGet", std::string(kPanel) + "btnGet"});
   EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 70);
   EXPECT_EQ(props("bomb"), 101);
@@ -295,8 +316,10 @@ TEST_F(PropOfferTest, TooFewCoinsTakeNothingAndOpenTheStoreEnoughBuyOneWithoutAD
   stepFrames(2);
   EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 49);
   EXPECT_THAT(toastTexts(), Contains("Not enough coins"));
-  EXPECT_TRUE(log.contains("G1_Pondro/prefab/storePage") || opened("storePage") == 1u) << "the store is asked for";
+  EXPECT_EQ(opened("storePage"), 1u);
   EXPECT_EQ(opened("awardGetPanel"), 0u);
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/storePage/close"));
+  stepFrames(1);
 
   setCoins(50);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/propGetDia/panel/coinRow/btnBuy"));
@@ -312,13 +335,16 @@ TEST_F(PropOfferTest, TooFewCoinsTakeNothingAndOpenTheStoreEnoughBuyOneWithoutAD
 TEST_F(PropOfferTest, AVideoGivesThreeOnceItIsWatchedAndATapWhileItIsPendingAsksForNoOther) {
   videosWaitForTheHost();
   ASSERT_NE(offer("upset"), nullptr);
-  tapTogether({"Canvas/propGetDia/panel/videoRow/btnVideo", "Canvas/propGetDia/panel/videoRow/btnVideo"});
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/propGetDia/panel/videoRow/btnVideo"));
+  outlastBusyOverlay();
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/propGetDia/panel/videoRow/btnVideo"));
   EXPECT_EQ(videosAsked(), 1u);
   videoAnswer(kWatched);
   stepFrames(16);
   EXPECT_EQ(opened("awardGetPanel"), 1u);
   EXPECT_EQ(text(std::string(kPanel) + "awardWrap/upset/num"), "x3");
   EXPECT_FALSE(shown(std::string(kPanel) + "btnVideo"));
+  outlastBusyOverlay();
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnGet2"));
   EXPECT_EQ(props("upset"), 103);
 }

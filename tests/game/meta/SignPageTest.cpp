@@ -135,7 +135,9 @@ TEST_F(SignPageTest, MissedDaysKeepTheWeeksPlace) {
 TEST_F(SignPageTest, ADayIsPaidOnceWhateverIsTappedAndWheneverTheVideoAnswers) {
   videosWaitForTheHost();
   openPage();
-  tapTogether({std::string(kPage) + "btnVideo", std::string(kPage) + "btnVideo"});
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPage) + "btnVideo"));
+  outlastBusyOverlay();
+  ASSERT_TRUE(eng::tapNode(world, std::string(kPage) + "btnVideo"));
   EXPECT_EQ(videosAsked(), 1u) << "one video while its answer is pending";
   tapTogether({std::string(kPage) + "btnGet", std::string(kPage) + "btnGet"});
   EXPECT_EQ(storedDays(), 1u);

@@ -3,9 +3,12 @@
 #include "PanelFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/meta/G1_Pondro_CoinMgr.h"
 #include "game/meta/G1_Pondro_StorePage.h"
 
 namespace {
+
+using ::testing::ElementsAre;
 
 class StorePageTest : public PanelTest {
  protected:
@@ -66,16 +69,17 @@ TEST_F(StorePageTest, OfAStoreOfSeveralOffersOnlyTheFirstShows) {
   EXPECT_FALSE(find("wrap/c")->activeInHierarchy());
 }
 
-TEST_F(StorePageTest, EveryVideoWatchedAsksTheRewardPanelForItsCoins) {
+TEST_F(StorePageTest, EveryVideoWatchedPaysItsCoinsThroughTheRewardPanel) {
   openStore();
   stepFrames(30);
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
-  stepFrames(3);
-  EXPECT_EQ(awardPanelsAsked(), 1);
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
-  stepFrames(3);
-  EXPECT_EQ(awardPanelsAsked(), 2) << "no daily limit";
-  EXPECT_NE(page(), nullptr) << "the store stays open under the reward panel";
+  for (int32_t coins : {220, 420}) {
+    tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+    EXPECT_THAT(awardShown(), ElementsAre("coin x200"));
+    EXPECT_FALSE(awardButtonShown("btnVideo")) << "no double";
+    collectAward();
+    EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), coins) << "no daily limit";
+    EXPECT_NE(page(), nullptr) << "the store stays open under the reward panel";
+  }
 }
 
 TEST_F(StorePageTest, ATapWhileTheVideoPlaysAsksForNoSecondVideo) {
@@ -83,11 +87,14 @@ TEST_F(StorePageTest, ATapWhileTheVideoPlaysAsksForNoSecondVideo) {
   openStore();
   stepFrames(30);
   tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  outlastBusyOverlay();
   tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
-  EXPECT_EQ(videosAsked(), 1);
+  EXPECT_EQ(videosAsked(), 1) << "the store's own guard, the answer still pending";
   videoEnds(true);
-  stepFrames(3);
-  EXPECT_EQ(awardPanelsAsked(), 1) << "one video, one award";
+  EXPECT_THAT(awardShown(), ElementsAre("coin x200")) << "one video, one award";
+  EXPECT_EQ(awardPanelsOpen(), 1);
+  collectAward();
+  outlastBusyOverlay();
   tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 2) << "the offer is there again at once";
 }
@@ -98,8 +105,9 @@ TEST_F(StorePageTest, AMissedVideoGivesNothingAndTheOfferCanBeTriedAgain) {
   stepFrames(30);
   tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
   videoEnds(false);
-  stepFrames(3);
-  EXPECT_EQ(awardPanelsAsked(), 0);
+  stepFrames(kAwardPopFrames);
+  EXPECT_EQ(awardPanelsOpen(), 0);
+  outlastBusyOverlay();
   tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 2);
 }

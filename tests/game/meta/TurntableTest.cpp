@@ -144,12 +144,15 @@ TEST_F(TurntableTest, SpinsAndVideosUnderWayAndAUsedFreeSpinIgnoreFurtherTaps) {
 
   wheel->btncall("free");
   EXPECT_FALSE(wheel->isSpinning()) << "today's free spin is used";
-  tapTogether({std::string(kButtons) + "btnVideo", std::string(kButtons) + "btnVideo"});
+  ASSERT_TRUE(eng::tapNode(world, std::string(kButtons) + "btnVideo"));
+  outlastBusyOverlay();
+  ASSERT_TRUE(eng::tapNode(world, std::string(kButtons) + "btnVideo"));
   wheel->btncall("free");
   EXPECT_EQ(videosAsked(), 1u);
   EXPECT_FALSE(wheel->isSpinning()) << "nothing spins before the video is watched";
   videoAnswer(kMissed);
   EXPECT_FALSE(wheel->isSpinning()) << "a missed video starts no spin";
+  outlastBusyOverlay();
   ASSERT_TRUE(eng::tapNode(world, std::string(kButtons) + "btnVideo"));
   videoAnswer(kWatched);
   EXPECT_TRUE(wheel->isSpinning());
