@@ -43,12 +43,12 @@ void PrintTo(const Haul& haul, std::ostream* out) {
 class MetaGameEndToEnd : public ::testing::Test {
  protected:
   // Plays tests/e2e/scripts/`script` to its end with the clock starting at `now`, keeping the
-  // progress of every run of the test; a run whose script fails fails the test.
-  void play(const std::string& script, const std::string& now, const std::string& size = "360x780",
-            std::chrono::seconds limit = std::chrono::seconds(60)) {
+  // progress of every run of the test; a run whose script fails fails the test. Nothing is read
+  // from the pictures, so a small one keeps the frames quick even in a sanitizer build.
+  void play(const std::string& script, const std::string& now, std::chrono::seconds limit = std::chrono::minutes(5)) {
     const std::string log = (dir.path() / "log").string();
     PlayerProcess player(dir.path(),
-                         {"--headless", "--host", "dev", "--seed", "1", "--lang", "en", "--size", size, "--now", now,
+                         {"--headless", "--host", "dev", "--seed", "1", "--lang", "en", "--size", "90x195", "--now", now,
                           "--log", log, "--script", std::string(PONDRO_SCRIPTS) + "/" + script},
                          kHeadless);
     auto exit = player.wait(limit);
@@ -140,8 +140,8 @@ TEST_F(MetaGameEndToEnd, TheSettingsSwitchesAreStoredAsTheyAreTapped) {
 }
 
 TEST_F(MetaGameEndToEnd, TheLuckyBoxIsClaimedCountsDownAndIsClaimedAgainAfterTenMinutesOfPlay) {
-  // Ten minutes of frames, as fast as they go: a small picture keeps them quick.
-  play("luckybox.txt", "2027-01-05T09:30", "90x195", std::chrono::minutes(10));
+  // Ten minutes of frames, as fast as they go.
+  play("luckybox.txt", "2027-01-05T09:30", std::chrono::minutes(10));
   EXPECT_EQ(videosWatched(), 2);
   EXPECT_EQ(holds(), (Haul{0, 102, 102, 102}));
   EXPECT_GE(std::stoi(stored("pondro_luckyboxdata_record")), 598) << "counting down from the second claim";
