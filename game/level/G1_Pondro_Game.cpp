@@ -181,6 +181,10 @@ void G1_Pondro_Game::update(float deltaTime) {
   }
 }
 
+double G1_Pondro_Game::nextFrameIn(const eng::Time&) const {
+  return G1_Pondro_Global::isPause || isEnd || curTime <= 0 ? eng::Time::kNever : 0;
+}
+
 void G1_Pondro_Game::tick() {
   if (G1_Pondro_Global::isPause || curTime <= 0) return;
   --curTime;

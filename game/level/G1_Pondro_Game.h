@@ -177,6 +177,9 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void start() override;
   // The level clock.
   void update(float deltaTime) override;
+  // A clock that stands (before the first move, paused, after the end) has no tick due; a move
+  // is input, which wakes the loop by itself.
+  double nextFrameIn(const eng::Time& time) const override;
 
  private:
   void tick();

@@ -1,5 +1,6 @@
 #include "sdk/services/TesmerSDK_BuriedPointInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -82,6 +83,10 @@ void TesmerSDK_BuriedPointInfoManager::update(float deltaTime) {
     return;
   }
   touchTimesAdd();
+}
+
+double TesmerSDK_BuriedPointInfoManager::nextFrameIn(const eng::Time& frameTime) const {
+  return IsStartTimeIn ? frameTime.unscaledFor(std::max(0.0f, stayTime - time)) : eng::Time::kNever;
 }
 
 void TesmerSDK_BuriedPointInfoManager::touchTimesAdd() {

@@ -49,6 +49,8 @@ class TesmerSDK_BuriedPointInfoManager : public eng::Component {
  protected:
   void awake() override;
   void update(float deltaTime) override;
+  // Touches wake the loop themselves; between them only a started gesture's time limit is due.
+  double nextFrameIn(const eng::Time& frameTime) const override;
   void onDestroy() override;
 
  private:

@@ -7,6 +7,7 @@
 
 #include "BoardScene.h"
 #include "board/CaseName.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
@@ -48,6 +49,9 @@ TEST_F(GameTest, ANewLevelDeals96TilesFourOfEachOf24PicturesWithAFullClockThatSt
   stepFrames(120);
   EXPECT_EQ(board.curTime, 14400) << "no tap yet";
   EXPECT_EQ(board.timeBar->fillAmount(), 1);
+  board.luckyAnima->node()->setActive(false);  // the lucky box's idle loop, which animates
+  stepFrames(2);
+  EXPECT_GT(world.nextFrameIn(), 0) << "a still board with a standing clock lets the loop sleep";
   tapTile(differentPictures()[0]);
   stepFrames(60);
   EXPECT_LT(board.curTime, 14400);
