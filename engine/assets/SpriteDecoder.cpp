@@ -92,16 +92,27 @@ Sprite::~Sprite() {
 
 const std::vector<uint8_t>& Sprite::pixels() const {
   if (decoding_.valid()) {
-    Decoded decoded = decoding_.get();
-    const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
-    if (decoded.problem.empty() && decoded.rgba.size() != expected) decoded.problem = "its size is not its header's";
-    if (!decoded.problem.empty()) {
-      Log::error("sprite " + path() + ": " + decoded.problem + "; it shows nothing");
-      decoded.rgba.clear();
-    }
-    rgba_ = std::move(decoded.rgba);
+    take(decoding_.get());
+  } else if (rgba_.empty() && decodeAgain_ && !undecodable_) {
+    take(decodeAgain_());
   }
   return rgba_;
+}
+
+void Sprite::take(Decoded decoded) const {
+  const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  if (decoded.problem.empty() && decoded.rgba.size() != expected) decoded.problem = "its size is not its header's";
+  if (!decoded.problem.empty()) {
+    Log::error("sprite " + path() + ": " + decoded.problem + "; it shows nothing");
+    decoded.rgba.clear();
+    undecodable_ = true;
+  }
+  rgba_ = std::move(decoded.rgba);
+}
+
+void Sprite::dropPixels() const {
+  if (!decodeAgain_ || decoding_.valid()) return;
+  std::vector<uint8_t>().swap(rgba_);
 }
 
 std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t> bytes) {
@@ -119,10 +130,10 @@ std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t
   // SDL_image readies its decoders on first use, which is no work for several threads at once.
   static const bool decodersReady = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
   (void)decodersReady;
-  const char* kind = header->kind;
-  return std::make_shared<Sprite>(
-      path, static_cast<int>(header->width), static_cast<int>(header->height),
-      runInBackground([bytes = std::move(bytes), kind] { return decodePixels(bytes, kind); }));
+  auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  auto decode = [encoded, kind = header->kind] { return decodePixels(*encoded, kind); };
+  return std::make_shared<Sprite>(path, static_cast<int>(header->width), static_cast<int>(header->height),
+                                  runInBackground(decode), decode);
 }
 
 }  // namespace eng

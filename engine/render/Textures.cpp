@@ -96,6 +96,7 @@ TextureRef Textures::sprite(const std::shared_ptr<Sprite>& sprite, int width, in
     return use(entry);  // a picture whose pixels could not be decoded shows nothing
   }
   make(entry, pixels.data(), sprite->width(), sprite->height(), width, height);
+  sprite->dropPixels();  // the texture holds what is drawn; another size decodes the file again
   return use(entry);
 }
 

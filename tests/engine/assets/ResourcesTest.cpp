@@ -99,6 +99,10 @@ TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
             (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(sprite->pixels()[6], 255);
   EXPECT_EQ(sprite->pixels()[7], 128);
+  // Pixels let go once a texture holds them come back from the file's bytes, the same.
+  const std::vector<uint8_t> decoded = sprite->pixels();
+  sprite->dropPixels();
+  EXPECT_EQ(sprite->pixels(), decoded);
   auto bad = resources().tryLoad("Game/res/bad", typeid(eng::Sprite));
   EXPECT_EQ(bad.asset, nullptr);
   EXPECT_EQ(bad.problem, "Game/res/bad.png could not be loaded");
@@ -114,6 +118,10 @@ TEST_F(ResourcesTest, DecodesSpritesAndRejectsBadPictures) {
   EXPECT_EQ(halfPicture->width(), 2);
   EXPECT_TRUE(halfPicture->pixels().empty());
   EXPECT_TRUE(log.contains("sprite Game/res/broken: not a picture", eng::LogLevel::Error));
+  const size_t errors = log.lines().size();
+  halfPicture->dropPixels();
+  EXPECT_TRUE(halfPicture->pixels().empty());
+  EXPECT_EQ(log.lines().size(), errors) << "a picture that cannot be decoded is not tried again";
 }
 
 // An asset whose loader fails by throwing.
