@@ -1,11 +1,12 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -63,102 +64,126 @@ void reportSilence(const char* reason) {
   Log::warning("no sound device; playing silently");
 }
 
-// SDL_mixer: each voice is a mixer channel playing a chunk that points into its clip's samples.
-class MixerBackend final : public Audio::Backend {
+// SDL's audio device, mixed here: each voice plays its clip's samples from where it started, once
+// or round and round, at its volume. The device's thread mixes under the device's lock, which
+// the calls from the game take too, so a voice never changes halfway through a mix.
+class DeviceBackend final : public Audio::Backend {
  public:
-  static std::unique_ptr<MixerBackend> open() {
+  static std::unique_ptr<DeviceBackend> open() {
     [[maybe_unused]] static const bool alsaQuiet = quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       reportSilence(SDL_GetError());
       return nullptr;
     }
-    if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
-      reportSilence(Mix_GetError());
+    std::unique_ptr<DeviceBackend> backend(new DeviceBackend());
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioClip::kFrequency;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = AudioClip::kChannels;
+    wanted.samples = 1024;
+    wanted.callback = &DeviceBackend::mix;
+    wanted.userdata = backend.get();
+    // No change of format allowed: SDL converts to whatever the device takes.
+    backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (backend->device_ == 0) {
+      reportSilence(SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
-    return std::unique_ptr<MixerBackend>(new MixerBackend());
+    SDL_PauseAudioDevice(backend->device_, 0);
+    return backend;
   }
 
-  ~MixerBackend() override {
-    Mix_HaltChannel(-1);
-    voices_.clear();
-    Mix_CloseAudio();
+  ~DeviceBackend() override {
+    SDL_CloseAudioDevice(device_);  // waits for a mix under way
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   Audio::Voice play(const std::shared_ptr<const AudioClip>& clip, float offset, bool loop, float volume) override {
-    size_t first = std::min(static_cast<size_t>(std::max(offset, 0.0f) * AudioClip::kFrequency), clip->frames());
-    auto chunk = std::make_unique<Mix_Chunk>();
-    chunk->allocated = 0;  // the samples belong to the clip
-    chunk->abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples().data() + first * AudioClip::kChannels));
-    chunk->alen = static_cast<Uint32>((clip->frames() - first) * AudioClip::kChannels * sizeof(int16_t));
-    chunk->volume = MIX_MAX_VOLUME;
-    int channel = freeChannel();
-    Mix_Volume(channel, toMixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk.get(), loop ? -1 : 0) < 0) {
-      Log::warning(std::string("cannot play ") + clip->path() + ": " + Mix_GetError());
-      return 0;
-    }
-    Audio::Voice voice = nextVoice_++;
-    voices_[voice] = {channel, clip, std::move(chunk)};
+    const size_t first = std::min(static_cast<size_t>(std::max(offset, 0.0f) * AudioClip::kFrequency), clip->frames());
+    Locked lock(device_);
+    const Audio::Voice voice = nextVoice_++;
+    voices_[voice] = {clip, first * AudioClip::kChannels, loop, toGain(volume), false};
     return voice;
   }
 
   void setVolume(Audio::Voice voice, float volume) override {
-    if (auto* v = find(voice)) Mix_Volume(v->channel, toMixerVolume(volume));
+    Locked lock(device_);
+    if (auto* v = find(voice)) v->gain = toGain(volume);
   }
   void pause(Audio::Voice voice) override {
-    if (auto* v = find(voice)) Mix_Pause(v->channel);
+    Locked lock(device_);
+    if (auto* v = find(voice)) v->paused = true;
   }
   void resume(Audio::Voice voice) override {
-    if (auto* v = find(voice)) Mix_Resume(v->channel);
+    Locked lock(device_);
+    if (auto* v = find(voice)) v->paused = false;
   }
   void stop(Audio::Voice voice) override {
-    auto found = voices_.find(voice);
-    if (found == voices_.end()) return;
-    Mix_HaltChannel(found->second.channel);
-    voices_.erase(found);
+    Locked lock(device_);
+    voices_.erase(voice);
   }
   bool isSilent() const override { return false; }
 
  private:
   struct VoiceState {
-    int channel;
     std::shared_ptr<const AudioClip> clip;  // keeps the samples alive while they sound
-    std::unique_ptr<Mix_Chunk> chunk;
+    size_t next = 0;                        // the next sample to play
+    bool loop = false;
+    int32_t gain = 0;  // 0 … kUnity
+    bool paused = false;
   };
+  // Holds the device's lock for a scope.
+  struct Locked {
+    explicit Locked(SDL_AudioDeviceID held) : device(held) { SDL_LockAudioDevice(device); }
+    ~Locked() { SDL_UnlockAudioDevice(device); }
+    SDL_AudioDeviceID device;
+  };
+  static constexpr int32_t kUnity = 1 << 12;
 
-  MixerBackend() = default;
+  DeviceBackend() = default;
 
-  static int toMixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+  static int32_t toGain(float volume) {
+    return static_cast<int32_t>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kUnity));
+  }
 
   VoiceState* find(Audio::Voice voice) {
     auto found = voices_.find(voice);
     return found == voices_.end() ? nullptr : &found->second;
   }
 
-  // A channel no voice holds; channels are added as more sounds overlap.
-  int freeChannel() {
-    int channels = Mix_AllocateChannels(-1);
-    for (int channel = 0; channel < channels; ++channel) {
-      bool held =
-          std::any_of(voices_.begin(), voices_.end(), [channel](const auto& v) { return v.second.channel == channel; });
-      if (!held) return channel;
+  // The device asks for `length` bytes of samples; a voice that has played to its end stays
+  // silent until it is stopped.
+  static void mix(void* self, Uint8* stream, int length) {
+    auto& backend = *static_cast<DeviceBackend*>(self);
+    const size_t count = static_cast<size_t>(length) / sizeof(int16_t);
+    backend.sum_.assign(count, 0);
+    for (auto& [voice, state] : backend.voices_) {
+      if (state.paused || state.gain == 0) continue;
+      const std::vector<int16_t>& samples = state.clip->samples();
+      for (size_t i = 0; i < count; ++i) {
+        if (state.next >= samples.size()) {
+          if (!state.loop || samples.empty()) break;
+          state.next = 0;
+        }
+        backend.sum_[i] += samples[state.next++] * state.gain / kUnity;
+      }
     }
-    Mix_AllocateChannels(channels * 2);
-    return channels;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(std::clamp(backend.sum_[i], -32768, 32767));
   }
 
+  SDL_AudioDeviceID device_ = 0;
   std::map<Audio::Voice, VoiceState> voices_;
+  std::vector<int32_t> sum_;  // the device thread's mixing buffer
   Audio::Voice nextVoice_ = 1;
 };
 
 }  // namespace
 
 Audio::Audio() {
-  if (auto mixer = MixerBackend::open()) {
-    backend_ = std::move(mixer);
+  if (auto device = DeviceBackend::open()) {
+    backend_ = std::move(device);
   } else {
     backend_ = std::make_unique<SilentBackend>();
   }

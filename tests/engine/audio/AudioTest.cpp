@@ -1,6 +1,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
@@ -136,6 +140,45 @@ TEST_F(AudioTest, AClipDecodedBehindTheLoadHasTheSamplesOfOneDecodedAtOnce) {
   ASSERT_TRUE(silent);
   EXPECT_EQ(silent->frames(), 0u);
   EXPECT_TRUE(log.contains("sound Game/audio/strange: not a WAV file", eng::LogLevel::Error));
+}
+
+// What the device is given, read back from SDL's disk driver (which writes the mix to a file as
+// fast as it is asked for): a clip at half volume sounds at half its level, a paused one not at
+// all, and after its end there is silence.
+TEST_F(AudioTest, TheDeviceHearsEachPlayingVoiceAtItsVolume) {
+  constexpr int16_t kLevel = 8000;
+  const std::vector<int16_t> flat(static_cast<size_t>(0.05f * eng::AudioClip::kFrequency) * eng::AudioClip::kChannels,
+                                  kLevel);
+  auto clip = std::make_shared<eng::AudioClip>("flat", flat);
+  const std::string output = (dir.path() / "device.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  const auto wanted = static_cast<std::uintmax_t>(flat.size() * 2 * sizeof(int16_t));
+  {
+    eng::Audio audio;
+    ASSERT_FALSE(audio.isSilent());
+    audio.pause(audio.play(clip, 0, true, 1));  // held from the start: never heard
+    audio.play(clip, 0, false, 0.5f);
+    auto written = [&] {
+      std::error_code none;
+      const std::uintmax_t size = std::filesystem::file_size(output, none);
+      return none ? 0 : size;
+    };
+    for (int wait = 0; wait < 500 && written() < wanted + 8192; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }  // closing the device ends its writing
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  std::ifstream file(output, std::ios::binary);
+  std::vector<int16_t> heard(flat.size() * 2);
+  file.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(int16_t)));
+  ASSERT_EQ(file.gcount(), static_cast<std::streamsize>(heard.size() * sizeof(int16_t))) << "the device wrote less";
+  EXPECT_EQ(heard.front(), kLevel / 2);
+  EXPECT_EQ(heard[flat.size() - 1], kLevel / 2);
+  EXPECT_EQ(heard[flat.size()], 0) << "silence after the clip's end";
+  EXPECT_EQ(heard.back(), 0);
 }
 
 }  // namespace
