@@ -8,6 +8,20 @@
 #include "engine/core/Log.h"
 
 namespace eng {
+namespace {
+
+// SDL picks its sample converters on their first use, which is no work for two threads at once:
+// the first use is made here, on the thread that starts the decodes.
+void readyConverters() {
+  static const bool ready = [] {
+    SDL_AudioCVT probe;
+    return SDL_BuildAudioCVT(&probe, AUDIO_S16LSB, 1, 22050, AUDIO_S16SYS, AudioClip::kChannels,
+                             AudioClip::kFrequency) >= 0;
+  }();
+  (void)ready;
+}
+
+}  // namespace
 
 AudioClip::AudioClip(std::string path, std::vector<int16_t> samples)
     : Asset(std::move(path)),
@@ -46,6 +60,7 @@ AudioClip::Decoded AudioClip::decodeSamples(const std::vector<uint8_t>& bytes) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(const std::string& path, const std::vector<uint8_t>& bytes) {
+  readyConverters();
   Decoded decoded = decodeSamples(bytes);
   if (!decoded.problem.empty()) {
     Log::error("sound " + path + ": " + decoded.problem);
@@ -63,6 +78,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeInBackground(std::string path, std::
     Log::error("sound " + path + ": not a WAV file");
     return nullptr;
   }
+  readyConverters();
   auto clip = std::make_shared<AudioClip>(std::move(path), std::vector<int16_t>{});
   // The worker owns the bytes; it touches nothing else (SDL keeps its error text per thread).
   clip->decoding_ = runInBackground([bytes = std::move(bytes)] { return decodeSamples(bytes); });
