@@ -75,7 +75,7 @@ class DeviceBackend final : public Audio::Backend {
       reportSilence(SDL_GetError());
       return nullptr;
     }
-    std::unique_ptr<DeviceBackend> backend(new DeviceBackend());
+    std::unique_ptr<DeviceBackend> backend(new DeviceBackend());  // its end quits the subsystem
     SDL_AudioSpec wanted{};
     wanted.freq = AudioClip::kFrequency;
     wanted.format = AUDIO_S16SYS;
@@ -87,7 +87,6 @@ class DeviceBackend final : public Audio::Backend {
     backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (backend->device_ == 0) {
       reportSilence(SDL_GetError());
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
     SDL_PauseAudioDevice(backend->device_, 0);
@@ -95,7 +94,7 @@ class DeviceBackend final : public Audio::Backend {
   }
 
   ~DeviceBackend() override {
-    SDL_CloseAudioDevice(device_);  // waits for a mix under way
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a mix under way
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
