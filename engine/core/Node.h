@@ -74,9 +74,8 @@ class Node final : public Object {
   bool isSceneRoot() const { return sceneRootOf_ != nullptr; }
 
   // --- transform
-  // A node keeps its place as the familiar RectTransform does: as the offset of its pivot from
-  // its anchors (anchoredPosition), so that it follows its anchors when the parent's rectangle
-  // changes size. The local position is the same place seen from the parent's pivot; with the
+  // A node keeps its place as the offset of its pivot from its anchors (anchoredPosition), so
+  // that it follows its anchors when the parent's rectangle changes size. The local position is the same place seen from the parent's pivot; with the
   // default centred anchors and pivots the two are equal. z is the local z either way.
   Vec3 localPosition() const;
   void setLocalPosition(Vec3 position);

@@ -17,7 +17,7 @@ class Platform {
   static void setRuntime(RuntimePlatform platform);
   static bool isAndroid() { return runtime() == RuntimePlatform::Android; }
 
-  // The system language by the familiar engine's names ("ChineseSimplified", "English", …),
+  // The system language as a language name ("ChineseSimplified", "English", …),
   // read from the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) unless set.
   static std::string systemLanguage();
   static void setSystemLanguage(std::string language);

@@ -24,7 +24,7 @@ struct Affine2 {
 };
 
 // The layout of a node's rectangle, read and changed through the node's RectData and anchored
-// position, with the meaning of the familiar RectTransform:
+// position:
 //
 //   size            = parent size · (anchorMax − anchorMin) + sizeDelta
 //   rect            = the node's rectangle in its own space: the pivot sits at (0, 0)
@@ -52,8 +52,7 @@ class RectTransform {
   void setAnchoredPosition(Vec2 position);
   Vec2 sizeDelta() const;
   void setSizeDelta(Vec2 sizeDelta);
-  // Keep anchoredPosition and sizeDelta, as the familiar setters do (the rectangle moves
-  // around its pivot).
+  // Keep anchoredPosition and sizeDelta: the rectangle moves around its pivot.
   void setAnchors(Vec2 anchorMin, Vec2 anchorMax);
   void setPivot(Vec2 pivot);
   Vec2 offsetMin() const;

@@ -15,7 +15,7 @@
 
 namespace tesmer_detail {
 
-// The class's own name, as the familiar engine names a singleton's node ("TesmerSDK_AudioMgr").
+// The class's own name, which names a singleton's node ("TesmerSDK_AudioMgr").
 std::string className(const std::type_info& type);
 
 // The node of the SDK's persistent canvas, built on first need (TesmerSDK_CanvasDontDestory).
