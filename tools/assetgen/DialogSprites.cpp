@@ -1,14 +1,9 @@
 #include "tools/assetgen/DialogSprites.h"
 
+#include "tools/assetgen/Kit.h"
+
 namespace assetgen {
 namespace {
-
-// The kit's colours: the soft brown shadow, the cream of the panels and their tan rim, and the
-// glossy green of the go buttons.
-const Color kShadow = rgb(0x4a2c12, 0.3f);
-const Color kGloss = rgb(0xffffff, 0.35f);
-constexpr uint32_t kCreamTop = 0xfffaf0, kCreamBottom = 0xfde8c8, kTan = 0xe3b47a;
-constexpr uint32_t kGreenTop = 0x9be870, kGreenBottom = 0x45b440, kGreenRim = 0x2c8634;
 
 // A dialog's body at 600 × 800: the small panel's look, with its rim and corners at their own
 // size instead of stretched.
@@ -50,8 +45,8 @@ Raster plusButton() {
   const Shape disc = circle({44, 43}, 34);
   picture.shadow(disc, {0, 3}, 5, kShadow);
   picture.fill(grown(disc, 4), rgb(0xffffff));
-  picture.fill(disc, vertical(rgb(kGreenTop), 9, rgb(kGreenBottom), 77));
-  picture.fill(outline(grown(disc, -1), 2), rgb(kGreenRim, 0.6f));
+  paint(picture, disc, kGreen, 9, 77);
+  picture.fill(outline(grown(disc, -1), 2), rgb(kGreen.rim, 0.6f));
   picture.fill(intersect(disc, roundedRect({44, 24}, {24, 10}, 10)), kGloss);
   picture.fill(unite(capsule({30, 44}, {58, 44}, 6), capsule({44, 30}, {44, 58}, 6)), rgb(0xffffff));
   return picture;

@@ -2,28 +2,13 @@
 
 #include <string>
 
+#include "tools/assetgen/Kit.h"
+
 namespace assetgen {
 namespace {
 
-const Color kShadow = rgb(0x4a2c12, 0.3f);
-const Color kWhite = rgb(0xffffff);
-const Color kGloss = rgb(0xffffff, 0.35f);
-constexpr uint32_t kCreamTop = 0xfffaf0, kCreamBottom = 0xfde8c8, kTan = 0xe3b47a, kCocoa = 0x5a3a1a;
-
-// The colours of one glossy material, from the lit top to the rim.
-struct Material {
-  uint32_t top, bottom, rim;
-};
-constexpr Material kGreen{0x9be870, 0x45b440, 0x2c8634};
-constexpr Material kOrange{0xffcb6b, 0xff9130, 0xcc5f17};
-constexpr Material kBlue{0x8fd3ff, 0x3e92ee, 0x2261bb};
-constexpr Material kGold{0xffeb80, 0xffb41c, 0xd9850b};
-constexpr Material kRed{0xff8a7a, 0xe8453c, 0xb02a2a};
+constexpr uint32_t kCocoa = 0x5a3a1a;
 constexpr Material kGrey{0xe4e8ee, 0xa9b2bf, 0x7b8594};
-
-void paint(Raster& picture, const Shape& shape, Material material, float top, float bottom) {
-  picture.fill(shape, vertical(rgb(material.top), top, rgb(material.bottom), bottom));
-}
 
 // --- the dialog body in three slices
 

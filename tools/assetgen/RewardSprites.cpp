@@ -1,24 +1,9 @@
 #include "tools/assetgen/RewardSprites.h"
 
+#include "tools/assetgen/Kit.h"
+
 namespace assetgen {
 namespace {
-
-const Color kShadow = rgb(0x4a2c12, 0.3f);
-const Color kWhite = rgb(0xffffff);
-const Color kGloss = rgb(0xffffff, 0.35f);
-constexpr uint32_t kCreamTop = 0xfffaf0, kCreamBottom = 0xfde8c8, kTan = 0xe3b47a;
-
-// The kit's glossy materials, from the lit top to the rim.
-struct Material {
-  uint32_t top, bottom, rim;
-};
-constexpr Material kGold{0xffeb80, 0xffb41c, 0xd9850b};
-constexpr Material kRed{0xff8a7a, 0xe8453c, 0xb02a2a};
-constexpr Material kOrange{0xffcb6b, 0xff9130, 0xcc5f17};
-
-void paint(Raster& picture, const Shape& shape, Material material, float top, float bottom) {
-  picture.fill(shape, vertical(rgb(material.top), top, rgb(material.bottom), bottom));
-}
 
 // A cream card of the panels' kind: soft shadow, tan rim, a fine white line inside it.
 void creamCard(Raster& picture, const Shape& card, float top, float bottom) {

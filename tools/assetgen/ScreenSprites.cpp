@@ -1,25 +1,9 @@
 #include "tools/assetgen/ScreenSprites.h"
 
+#include "tools/assetgen/Kit.h"
+
 namespace assetgen {
 namespace {
-
-const Color kShadow = rgb(0x4a2c12, 0.3f);
-const Color kWhite = rgb(0xffffff);
-const Color kGloss = rgb(0xffffff, 0.35f);
-constexpr uint32_t kCreamTop = 0xfffaf0, kCreamBottom = 0xfde8c8, kTan = 0xe3b47a;
-
-struct Material {
-  uint32_t top, bottom, rim;
-};
-constexpr Material kGreen{0x9be870, 0x45b440, 0x2c8634};
-constexpr Material kOrange{0xffcb6b, 0xff9130, 0xcc5f17};
-constexpr Material kBlue{0x8fd3ff, 0x3e92ee, 0x2261bb};
-constexpr Material kGold{0xffeb80, 0xffb41c, 0xd9850b};
-constexpr Material kRed{0xff8a7a, 0xe8453c, 0xb02a2a};
-
-void paint(Raster& picture, const Shape& shape, Material material, float top, float bottom) {
-  picture.fill(shape, vertical(rgb(material.top), top, rgb(material.bottom), bottom));
-}
 
 // The screens' ground, meant to be stretched over the whole screen: the sage of the kit, lit
 // from the top, with a few large soft spots of light so that it reads as a place, not a fill.
