@@ -12,7 +12,6 @@ namespace {
 // The sage of the board's backdrop.
 constexpr uint32_t kSageLight = 0xa6d8b4, kSageDark = 0x7fbf93;
 
-
 // The backdrop of the board scene: sage, lighter at the top, with a scatter of soft dots.
 Raster gameBackground() {
   Raster picture(360, 780);
