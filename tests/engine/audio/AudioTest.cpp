@@ -12,31 +12,16 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
 #include "support/TempDir.h"
+#include "support/WavBytes.h"
 #include "support/WorldFixture.h"
 
 namespace {
 
 // A mono 22,050 Hz WAV file of a tone lasting `seconds`.
 std::string toneWav(float seconds) {
-  const uint32_t rate = 22050, frames = static_cast<uint32_t>(seconds * rate), dataBytes = frames * 2;
-  std::string wav;
-  auto put = [&wav](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  wav += "RIFF";
-  put(36 + dataBytes, 4);
-  wav += "WAVEfmt ";
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(1, 2);  // mono
-  put(rate, 4);
-  put(rate * 2, 4);
-  put(2, 2);
-  put(16, 2);
-  wav += "data";
-  put(dataBytes, 4);
-  for (uint32_t i = 0; i < frames; ++i) put(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))), 2);
-  return wav;
+  std::vector<int16_t> tone(static_cast<size_t>(seconds * 22050));
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 0.05));
+  return wavBytes(tone, 22050, 1);
 }
 
 class AudioTest : public WorldTest {

@@ -18,6 +18,7 @@
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_StorageMgr.h"
 #include "support/TempDir.h"
+#include "support/WavBytes.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -29,26 +30,7 @@ constexpr int kRate = eng::AudioClip::kFrequency;
 
 // A silent WAV file in the mixing format, so that its length is exact.
 std::string wav(float seconds) {
-  const auto frames = static_cast<uint32_t>(seconds * kRate);
-  const uint32_t dataBytes = frames * 4;
-  std::string out;
-  auto put = [&out](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  out += "RIFF";
-  put(36 + dataBytes, 4);
-  out += "WAVEfmt ";
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(2, 2);  // stereo
-  put(kRate, 4);
-  put(kRate * 4, 4);
-  put(4, 2);
-  put(16, 2);
-  out += "data";
-  put(dataBytes, 4);
-  out.append(dataBytes, '\0');
-  return out;
+  return wavBytes(std::vector<int16_t>(static_cast<size_t>(seconds * kRate) * 2), kRate, 2);
 }
 
 std::shared_ptr<eng::AudioClip> silence(const std::string& name, float seconds) {

@@ -16,6 +16,7 @@
 #include "sdk/services/TesmerSDKManager.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 #include "support/TempDir.h"
+#include "support/WavBytes.h"
 
 namespace {
 
@@ -180,13 +181,7 @@ const std::vector<uint8_t> kPng = {
     0xfd, 0x85, 0x11, 0x99, 0x76, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 // One second of silence, 16-bit mono at 8000 Hz.
-std::string silentWav() {
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string samples(16000, '\0');
-  return "RIFF" + u32(36 + uint32_t(samples.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(16000) +
-         u16(2) + u16(16) + "data" + u32(uint32_t(samples.size())) + samples;
-}
+std::string silentWav() { return wavBytes(std::vector<int16_t>(8000), 8000, 1); }
 
 std::string zipWith(const TempDir& folder, const std::string& entry, const std::string& contents) {
   auto file = (folder.path() / "bundle.zip").string();
