@@ -20,7 +20,8 @@ namespace {
 // A mono 22,050 Hz WAV file of a tone lasting `seconds`.
 std::string toneWav(float seconds) {
   std::vector<int16_t> tone(static_cast<size_t>(seconds * 22050));
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 0.05));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 0.05));
   return wavBytes(tone, 22050, 1);
 }
 
