@@ -52,6 +52,15 @@ int32_t creditable(const std::string& key, int32_t amount) {
 
 }  // namespace
 
+G1_Pondro_Award::GiftAwardItem G1_Pondro_Award::of(int32_t coin, int32_t hint, int32_t bomb, int32_t upset) {
+  GiftAwardItem award;
+  award.coin = coin;
+  award.hint = hint;
+  award.bomb = bomb;
+  award.upset = upset;
+  return award;
+}
+
 std::vector<G1_Pondro_Award::Entry> G1_Pondro_Award::entries(const GiftAwardItem& award) {
   std::vector<Entry> shown;
   for (const Kind& kind : kKinds) {

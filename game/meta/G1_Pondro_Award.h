@@ -31,6 +31,8 @@ class G1_Pondro_Award {
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
+  // A record of these amounts, with id 0.
+  static GiftAwardItem of(int32_t coin, int32_t hint, int32_t bomb, int32_t upset);
   // The kinds with an amount above 0, in the order bomb, coin, hint, upset.
   static std::vector<Entry> entries(const GiftAwardItem& award);
   // The place of kind `key` in a panel's icons; −1 for a name that is no kind.

@@ -14,15 +14,6 @@ namespace {
 
 using GiftAwardItem = G1_Pondro_SignPage::GiftAwardItem;
 
-GiftAwardItem award(int32_t coin, int32_t hint, int32_t bomb, int32_t upset) {
-  GiftAwardItem item;
-  item.coin = coin;
-  item.hint = hint;
-  item.bomb = bomb;
-  item.upset = upset;
-  return item;
-}
-
 void show(eng::Node* node, bool shown) {
   if (node) node->setActive(shown);
 }
@@ -30,8 +21,10 @@ void show(eng::Node* node, bool shown) {
 }  // namespace
 
 std::map<int, GiftAwardItem> G1_Pondro_SignPage::weekAwards() {
-  return {{0, award(100, 0, 0, 0)}, {1, award(0, 2, 0, 0)},   {2, award(200, 0, 0, 0)}, {3, award(0, 0, 0, 2)},
-          {4, award(0, 0, 2, 0)},   {5, award(300, 0, 0, 2)}, {6, award(500, 3, 3, 3)}};
+  return {{0, G1_Pondro_Award::of(100, 0, 0, 0)}, {1, G1_Pondro_Award::of(0, 2, 0, 0)},
+          {2, G1_Pondro_Award::of(200, 0, 0, 0)}, {3, G1_Pondro_Award::of(0, 0, 0, 2)},
+          {4, G1_Pondro_Award::of(0, 0, 2, 0)},   {5, G1_Pondro_Award::of(300, 0, 0, 2)},
+          {6, G1_Pondro_Award::of(500, 3, 3, 3)}};
 }
 
 void G1_Pondro_SignPage::bind(eng::Fields& fields) {

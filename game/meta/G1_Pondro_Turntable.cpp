@@ -34,10 +34,7 @@ constexpr float kCloseTime = 0.2f;
 TurnItem segment(int32_t angle, int32_t coin, int32_t hint, int32_t bomb, int32_t upset) {
   TurnItem item;
   item.angle = angle;
-  item.award.coin = coin;
-  item.award.hint = hint;
-  item.award.bomb = bomb;
-  item.award.upset = upset;
+  item.award = G1_Pondro_Award::of(coin, hint, bomb, upset);
   return item;
 }
 

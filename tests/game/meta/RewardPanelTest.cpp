@@ -27,14 +27,7 @@ using ::testing::IsEmpty;
 constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
 constexpr const char* kPanel = "Canvas/awardGetPanel/panel/";
 
-GiftAwardItem award(int32_t coin, int32_t hint, int32_t bomb, int32_t upset) {
-  GiftAwardItem item;
-  item.coin = coin;
-  item.hint = hint;
-  item.bomb = bomb;
-  item.upset = upset;
-  return item;
-}
+constexpr auto award = &Award::of;
 
 int32_t props(const char* key) { return G1_Pondro_Global::getPropNumByKey(key, 0); }
 
