@@ -27,7 +27,7 @@
 
 // The panels of the meta-game over a "Canvas", with the resource tree's templates and art, the
 // English labels and the SDK's timers. Videos succeed at once, as without a platform, until
-// videosWaitForTheHost(): then each waits for the fake host's answer.
+// onAndroidWithAChannel(): then each waits for the fake host's answer.
 class MetaPanelTest : public ServicesTest {
  protected:
   static constexpr const char* kWatched = R"({"code":2200,"flag":1})";
@@ -50,13 +50,6 @@ class MetaPanelTest : public ServicesTest {
                                                            TesmerSDK_Action<bool>([this](bool) { ++coinUpdates; }));
   }
 
-  void videosWaitForTheHost() {
-    onAndroid();
-    host.answers["getStringValue channel"] = std::string("huawei");
-    TesmerSDKManager::GetInstance()->SDKInit();
-    TesmerSDK_AndroidUtil::GetInstance();
-    host.calls.clear();
-  }
   // The host's answer to the video asked for, delivered in the next frame.
   void videoAnswer(const char* answer) {
     hostSays(answer);

@@ -87,14 +87,6 @@ class PanelTest : public ServicesTest {
 
   eng::Prefs& prefs() { return world.service<eng::Prefs>(); }
 
-  // A phone whose host names a channel, as a store build does: a video waits for the host.
-  void onAndroidWithAChannel() {
-    onAndroid();
-    host.answers["getStringValue channel"] = std::string("huawei");
-    TesmerSDKManager::GetInstance()->SDKInit();
-    TesmerSDK_AndroidUtil::GetInstance();  // the receiver of the host's answers
-    host.calls.clear();
-  }
   // The host's answer to the video asked for last: watched to the end, or not.
   void videoEnds(bool watched) {
     hostSays(watched ? R"({"code":2200,"flag":1})" : R"({"code":2200,"flag":0})");

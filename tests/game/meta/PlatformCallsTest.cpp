@@ -36,14 +36,6 @@ class PlatformCallsTest : public ServicesTest {
     world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
   }
 
-  // Runs on a phone whose host names a channel, as a store build does.
-  void onAndroidWithAChannel() {
-    onAndroid();
-    host.answers["getStringValue channel"] = std::string("huawei");
-    TesmerSDKManager::GetInstance()->SDKInit();
-    TesmerSDK_AndroidUtil::GetInstance();  // the receiver of the host's answers
-    host.calls.clear();
-  }
 
   // Asks for a video; the outcomes go to `outcomes`.
   void lookVideo(const eng::Object* owner = nullptr) {

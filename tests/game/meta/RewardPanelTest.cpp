@@ -110,7 +110,7 @@ TEST_F(RewardPanelTest, ADoubleForAVideoRollsTheAmountsAndGetCreditsThemDoubled)
 }
 
 TEST_F(RewardPanelTest, ADoubleWaitingForItsVideoIsAskedForOnceAndDoublesOnce) {
-  videosWaitForTheHost();
+  onAndroidWithAChannel();
   G1_Pondro_AwardGetPanel* panel = openAward(award(100, 0, 0, 0));
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
@@ -133,7 +133,7 @@ TEST_F(RewardPanelTest, ADoubleWaitingForItsVideoIsAskedForOnceAndDoublesOnce) {
 }
 
 TEST_F(RewardPanelTest, WhileADoubleWaitsForItsVideoTheBusyOverlayTakesTheTaps) {
-  videosWaitForTheHost();
+  onAndroidWithAChannel();
   openAward(award(100, 0, 0, 0));
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
   EXPECT_TRUE(busyOverlayShown());
@@ -150,7 +150,7 @@ TEST_F(RewardPanelTest, WhileADoubleWaitsForItsVideoTheBusyOverlayTakesTheTaps) 
 }
 
 TEST_F(RewardPanelTest, TwoGetsBeforeThePanelIsGonePayOnceAndALateVideoPaysNothing) {
-  videosWaitForTheHost();
+  onAndroidWithAChannel();
   int closes = 0;
   G1_Pondro_AwardGetPanel* panel = openAward(award(50, 0, 1, 0));
   panel->closeCall = [&] { ++closes; };
@@ -326,7 +326,7 @@ TEST_F(PropOfferTest, TooFewCoinsTakeNothingAndOpenTheStoreEnoughBuyOneWithoutAD
 }
 
 TEST_F(PropOfferTest, AVideoGivesThreeOnceItIsWatchedAndATapWhileItIsPendingAsksForNoOther) {
-  videosWaitForTheHost();
+  onAndroidWithAChannel();
   ASSERT_NE(offer("upset"), nullptr);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/propGetDia/panel/videoRow/btnVideo"));
   outlastBusyOverlay();

@@ -133,7 +133,7 @@ TEST_F(SignPageTest, MissedDaysKeepTheWeeksPlace) {
 }
 
 TEST_F(SignPageTest, ADayIsPaidOnceWhateverIsTappedAndWheneverTheVideoAnswers) {
-  videosWaitForTheHost();
+  onAndroidWithAChannel();
   openPage();
   ASSERT_TRUE(eng::tapNode(world, std::string(kPage) + "btnVideo"));
   outlastBusyOverlay();

@@ -126,7 +126,7 @@ TEST_F(TurntableTest, TheAwardPanelDoublesItsOwnCopyOfTheSegment) {
 }
 
 TEST_F(TurntableTest, SpinsAndVideosUnderWayAndAUsedFreeSpinIgnoreFurtherTaps) {
-  videosWaitForTheHost();
+  onAndroidWithAChannel();
   ASSERT_NE(openWheel(), nullptr);
   stepFrames(40);
   tapTogether({std::string(kButtons) + "btnFree", std::string(kButtons) + "btnFree"});

@@ -17,6 +17,8 @@
 #include "engine/platform/AndroidHost.h"
 #include "engine/platform/Platform.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
+#include "sdk/services/TesmerSDKManager.h"
+#include "sdk/services/TesmerSDK_AndroidUtil.h"
 #include "support/WorldFixture.h"
 
 // Keeps every request the SDK sends and answers them when the test says so: all at the next
@@ -141,6 +143,15 @@ class ServicesTest : public WorldTest {
   void onAndroid() {
     eng::Platform::setRuntime(eng::RuntimePlatform::Android);
     world.service<eng::HostBridge>().setHost(std::make_unique<FakeHost>(host));
+  }
+  // Runs on a phone whose host names a channel, as a store build does: a rewarded video then
+  // waits for the host's answer.
+  void onAndroidWithAChannel() {
+    onAndroid();
+    host.answers["getStringValue channel"] = std::string("huawei");
+    TesmerSDKManager::GetInstance()->SDKInit();
+    TesmerSDK_AndroidUtil::GetInstance();  // the receiver of the host's answers
+    host.calls.clear();
   }
   // Posts a message as the host does.
   void hostSays(const std::string& message) {
