@@ -36,7 +36,6 @@ class PlatformCallsTest : public ServicesTest {
     world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
   }
 
-
   // Asks for a video; the outcomes go to `outcomes`.
   void lookVideo(const eng::Object* owner = nullptr) {
     MO_Tool::lookVideo([this] { outcomes.push_back("reward"); }, [this] { outcomes.push_back("no reward"); }, owner);
