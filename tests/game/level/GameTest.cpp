@@ -274,6 +274,59 @@ TEST_F(GameTest, TheLastPairOpensTheWinPage1Point2SecondsLaterAndTheSavedLevelIs
   EXPECT_EQ(prefs().getString(kArchiveKey), "");
 }
 
+// The win is stored as the last pair goes, in one commit that a second look at the store's file
+// sees whole: no board to resume, the next level, the stars (those still flying too) in the
+// gift-box meter. The win page then shows what is stored and adds nothing.
+TEST_F(GameTest, TheLastPairStoresTheWinAtOnceAndTheWinPageAddsNothing) {
+  TempDir data;
+  ASSERT_TRUE(prefs().open(data.path()));
+  G1_Pondro_Global::setGiftBoxData({100, 2, 1500});
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  EXPECT_EQ(G1_Pondro_Global::curLevelStar, 7) << "the last pair's stars are still flying";
+  auto stored = [&data] {
+    eng::Prefs file;
+    EXPECT_TRUE(file.open(data.path()));
+    return std::vector<std::string>{file.getString(kArchiveKey), file.getString("pondro_cur_level"),
+                                    file.getString("pondro_giftboxdata_record")};
+  };
+  const std::vector<std::string> won = {"", R"({"v":5,"data":"2"})", R"({"curStar":109,"configIndex":2,"goalStar":1500})"};
+  EXPECT_EQ(stored(), won);
+
+  stepFrames(kWinPageFrames + 60);
+  auto* page = game()->node()->find("winPage")->getComponent<G1_Pondro_Gameover>();
+  EXPECT_EQ(page->starNumLab->text(), "9");
+  EXPECT_EQ(page->proLab->text(), "109/1500");
+  EXPECT_EQ(stored(), won) << "the page credits nothing again";
+  EXPECT_TRUE(log.contains("game over~!", eng::LogLevel::Debug));
+}
+
+// A stop between the clear and the win page (the player leaves, the game is closed) keeps the
+// win: the next start deals the next level, with the stars counted once.
+TEST_F(GameTest, AStartAfterAStopBeforeTheWinPageDealsTheNextLevel) {
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  stepFrames(kWinPageFrames / 2);
+  ASSERT_EQ(game()->node()->find("winPage"), nullptr);
+
+  const G1_Pondro_Game* stopped = game();
+  world.scenes().loadScene("G1_Pondro_Game");
+  auto dealt = [&] { return game() && game() != stopped && game()->levelRun().serial != 0; };
+  for (int frame = 0; frame < 60 && !dealt(); ++frame) stepFrames(1);
+  ASSERT_TRUE(dealt());
+  EXPECT_EQ(game()->levelRun().level, 2);
+  EXPECT_FALSE(game()->levelRun().resumed);
+  EXPECT_EQ(game()->levelRun().tilesAtStart, 96);
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 9);
+  stepFrames(kWinPageFrames);
+  EXPECT_EQ(game()->node()->find("winPage"), nullptr) << "the old level's page never comes";
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 9);
+}
+
 TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsPropsAndThePauseAndOpensTheFailPageWithItsMarker) {
   saveLevel({{{4, 4}, 3}, {{4, 5}, 3}, {{6, 2}, 8}, {{6, 7}, 8}}, 300);
   loadBoard();

@@ -140,6 +140,26 @@ TEST_F(GameoverTest, AMeterFullTwiceOpensTheBoxesOneAfterTheOther) {
   EXPECT_EQ(giftBox(), nullptr);
 }
 
+// The game stopped between the clear and the win page: the meter it filled is stored, and the
+// next win page opens the gift box that was due.
+TEST_F(GameoverTest, AGiftBoxDueWhenTheGameStoppedBeforeTheWinPageOpensAtTheNextWin) {
+  G1_Pondro_Global::setGiftBoxData({1495, 3, 1500});
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  world.scenes().loadScene("G1_Pondro_Home");
+  stepFrames(5);
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0), (G1_Pondro_Global::GiftBoxData{1504, 3, 1500}));
+  EXPECT_EQ(G1_Pondro_Global::addLevel(0), 2);
+
+  win();
+  stepFrames(40);
+  ASSERT_NE(giftBox(), nullptr);
+  EXPECT_EQ(giftBox()->data, G1_Pondro_AlbumMgr::giftAwardConfig[3]);
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 1513) << "each win's stars counted once";
+}
+
 TEST_F(GameoverTest, CollectingAGiftTakesStarsOnlyWhileTheStoredMeterHoldsAGiftsWorth) {
   G1_Pondro_Global::setGiftBoxData({1495, 0, 1500});
   win();
