@@ -23,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 const PlayerProcess::Environment kHeadless = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -43,6 +44,7 @@ struct Progress {
   int level = 0;
   std::string coins;
   std::string archive;
+  std::string giftBox;
 
   static Progress of(const std::filesystem::path& dataDir) {
     eng::World world;
@@ -53,6 +55,7 @@ struct Progress {
     progress.level = level.empty() ? 1 : std::stoi(Json::parse(level)["data"].get<std::string>());
     progress.coins = prefs.getString("Key_Gold");
     progress.archive = prefs.getString("pondro_game_archive_record");
+    progress.giftBox = prefs.getString("pondro_giftboxdata_record");
     return progress;
   }
 };
@@ -176,7 +179,7 @@ TEST_F(PlayByItself, APlayerKilledAtAnyMomentKeepsItsLevelItsCoinsAndItsLastClea
     }
     int wins = 0;
     for (const Json& line : lines) wins += line["result"] == "won";
-    // A win counts once its page has opened; the kill may come between that and the line.
+    // A win counts once the board clears; the kill may come between that and its line.
     EXPECT_GE(after.level, before.level + wins);
     EXPECT_LE(after.level, before.level + wins + 1);
     if (!after.archive.empty()) tilesOf(after.archive);
@@ -197,6 +200,54 @@ TEST_F(PlayByItself, APlayerKilledAtAnyMomentKeepsItsLevelItsCoinsAndItsLastClea
   EXPECT_EQ(lines[0]["resumed"], !before.archive.empty());
   EXPECT_EQ(lines[0]["result"], "won");
   EXPECT_EQ(Progress::of(dataDir()).level, before.level + 1);
+}
+
+// The player is stopped the moment its board clears, by kill -9 and by SIGTERM, placed by the
+// log line that says so: the win is kept all the same. The next start opens on the next level,
+// the level's stars are in the gift-box meter once, and the gift box they made due is still due.
+TEST_F(PlayByItself, AStopInTheWinsLastSecondKeepsTheWin) {
+  for (int stop : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(strsignal(stop));
+    TempDir run;
+    {
+      eng::World world;
+      auto& prefs = world.service<eng::Prefs>();
+      ASSERT_TRUE(prefs.open(run.path() / "data"));
+      // Level 5, resumed with its last pair and 7 stars; the meter 5 short of its gift.
+      std::vector<std::vector<int>> stage(14, std::vector<int>(10, -1));
+      stage[4][4] = stage[4][5] = 3;
+      prefs.setString("pondro_game_archive_record",
+                      nlohmann::ordered_json{{"time", 9000}, {"stage", stage}, {"curStar", 7}}.dump());
+      prefs.setString("pondro_cur_level", R"({"v":5,"data":"5"})");
+      prefs.setString("pondro_giftboxdata_record", R"({"curStar":1495,"configIndex":2,"goalStar":1500})");
+    }
+    const fs::path log = run.path() / "debug.log";
+    // In real time, so that the win page is 1.2 s of the clock away from the clear.
+    PlayerProcess player(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--log", log.string()},
+                         kHeadless);
+    ASSERT_TRUE(waitForText(log, "game over~!", std::chrono::seconds(120))) << readFile(log);
+    player.signal(stop);
+    auto exit = player.wait();
+    if (stop == SIGTERM) {
+      EXPECT_EQ(exit.status, 0) << exit.err;
+    }
+    EXPECT_EQ(exit.err, "");
+
+    const Progress stopped = Progress::of(run.path() / "data");
+    EXPECT_EQ(stopped.level, 6);
+    EXPECT_EQ(stopped.archive, "") << "no board of a won level to resume";
+    EXPECT_EQ(stopped.giftBox, R"({"curStar":1504,"configIndex":2,"goalStar":1500})")
+        << "7 stars and one for each of the two cells of the path; the gift is still due";
+
+    auto next = runPlayer(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--frames", "100000"},
+                          kHeadless);
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::vector<Json> lines = levelLines(next.out);
+    ASSERT_EQ(lines.size(), 1u) << next.out;
+    EXPECT_EQ(lines[0]["level"], 6);
+    EXPECT_EQ(lines[0]["resumed"], false);
+    EXPECT_EQ(lines[0]["tilesAtStart"], 96);
+  }
 }
 
 }  // namespace
