@@ -19,6 +19,7 @@
 #include "app/PlayerProcess.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "support/MountedDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -84,6 +85,20 @@ int tilesOf(const std::string& archive) {
   }
   EXPECT_EQ(tiles % 2, 0) << "tiles go in pairs";
   return tiles;
+}
+
+// A store at level 5, to be resumed with its last pair and 7 stars; the gift-box meter 5 short
+// of its gift.
+void saveLastPairOfLevel5(const std::filesystem::path& dataDir) {
+  eng::World world;
+  auto& prefs = world.service<eng::Prefs>();
+  ASSERT_TRUE(prefs.open(dataDir));
+  std::vector<std::vector<int>> stage(14, std::vector<int>(10, -1));
+  stage[4][4] = stage[4][5] = 3;
+  prefs.setString("pondro_game_archive_record",
+                  nlohmann::ordered_json{{"time", 9000}, {"stage", stage}, {"curStar", 7}}.dump());
+  prefs.setString("pondro_cur_level", R"({"v":5,"data":"5"})");
+  prefs.setString("pondro_giftboxdata_record", R"({"curStar":1495,"configIndex":2,"goalStar":1500})");
 }
 
 class PlayByItself : public testing::Test {
@@ -209,18 +224,7 @@ TEST_F(PlayByItself, AStopInTheWinsLastSecondKeepsTheWin) {
   for (int stop : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(strsignal(stop));
     TempDir run;
-    {
-      eng::World world;
-      auto& prefs = world.service<eng::Prefs>();
-      ASSERT_TRUE(prefs.open(run.path() / "data"));
-      // Level 5, resumed with its last pair and 7 stars; the meter 5 short of its gift.
-      std::vector<std::vector<int>> stage(14, std::vector<int>(10, -1));
-      stage[4][4] = stage[4][5] = 3;
-      prefs.setString("pondro_game_archive_record",
-                      nlohmann::ordered_json{{"time", 9000}, {"stage", stage}, {"curStar", 7}}.dump());
-      prefs.setString("pondro_cur_level", R"({"v":5,"data":"5"})");
-      prefs.setString("pondro_giftboxdata_record", R"({"curStar":1495,"configIndex":2,"goalStar":1500})");
-    }
+    saveLastPairOfLevel5(run.path() / "data");
     const fs::path log = run.path() / "debug.log";
     // In real time, so that the win page is 1.2 s of the clock away from the clear.
     PlayerProcess player(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--log", log.string()},
@@ -247,6 +251,45 @@ TEST_F(PlayByItself, AStopInTheWinsLastSecondKeepsTheWin) {
     EXPECT_EQ(lines[0]["level"], 6);
     EXPECT_EQ(lines[0]["resumed"], false);
     EXPECT_EQ(lines[0]["tilesAtStart"], 96);
+  }
+}
+
+// A store on a read-only disk, and on a disk too full to take a write: the player starts from
+// the progress in it, says once that it keeps what follows in memory, and plays on; the store is
+// left as it was, the saved level with the level it belongs to.
+TEST_F(PlayByItself, AStoreOnAReadOnlyOrFullDiskIsPlayedOnFromWhatItHolds) {
+  saveLastPairOfLevel5(dir.path() / "saved");
+  const Progress saved = Progress::of(dir.path() / "saved");
+  auto view = MountedDisk::readOnlyView(dir.path() / "saved", dir.path() / "view");
+  SKIP_WITHOUT_DISK(view);
+  auto disk = MountedDisk::tmpfs(dir.path() / "disk", 1 << 20);
+  SKIP_WITHOUT_DISK(disk);
+  fs::copy(dir.path() / "saved", disk->path() / "data");
+  disk->fill();
+
+  for (const fs::path& data : {view->path(), disk->path() / "data"}) {
+    SCOPED_TRACE(data.string());
+    TempDir run;
+    auto exit = runPlayer(run.path(),
+                          {"--data-dir", data.string(), "--headless", "--seed", "3", "--autoplay", "2", "--size",
+                           "360x780", "--frames", "100000"},
+                          kHeadless);
+    ASSERT_EQ(exit.status, 0) << exit.err;
+    EXPECT_THAT(exit.err, testing::MatchesRegex("pondro: Prefs: [^\n]*progress is kept in memory for this run\n"));
+    const std::vector<Json> lines = levelLines(exit.out);
+    ASSERT_EQ(lines.size(), 2u) << exit.out;
+    EXPECT_EQ(lines[0]["level"], 5);
+    EXPECT_EQ(lines[0]["resumed"], true);
+    EXPECT_EQ(lines[0]["tilesAtStart"], 2);
+    EXPECT_EQ(lines[1]["level"], 6) << "the win counts in memory";
+    EXPECT_EQ(lines[1]["resumed"], false);
+  }
+  disk->unfill();
+  for (const fs::path& data : {view->path(), disk->path() / "data"}) {
+    const Progress after = Progress::of(data);
+    EXPECT_EQ(after.level, saved.level);
+    EXPECT_EQ(after.archive, saved.archive);
+    EXPECT_EQ(after.giftBox, saved.giftBox);
   }
 }
 

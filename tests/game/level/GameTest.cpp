@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
+#include "support/MountedDisk.h"
 
 namespace {
 
@@ -325,6 +326,41 @@ TEST_F(GameTest, AStartAfterAStopBeforeTheWinPageDealsTheNextLevel) {
   stepFrames(kWinPageFrames);
   EXPECT_EQ(game()->node()->find("winPage"), nullptr) << "the old level's page never comes";
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 9);
+}
+
+// The disk fills during play: the store says so once, the win counts in memory (the next board
+// is the next level's, the won board never comes back), and all of it is saved once space returns.
+TEST_F(GameTest, OnADiskThatFillsPlayGoesOnWithTheWinAndItIsSavedWhenSpaceReturns) {
+  TempDir root;
+  auto disk = MountedDisk::tmpfs(root.path() / "disk", 1 << 20);
+  SKIP_WITHOUT_DISK(disk);
+  ASSERT_TRUE(prefs().open(disk->path() / "data"));
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  disk->fill();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  stepFrames(kWinPageFrames + 30);  // the page has opened and appeared
+  ASSERT_TRUE(tapNode("Canvas/winPage/panel/continue"));
+  stepFrames(kPopInFrames);
+  ASSERT_EQ(game()->levelRun().serial, 2);
+  EXPECT_EQ(game()->levelRun().level, 2);
+  EXPECT_FALSE(game()->levelRun().resumed) << "the won board does not come back";
+  int said = 0;
+  for (const auto& line : log.lines()) said += line.level == eng::LogLevel::Error;
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(prefs().hasUnsaved());
+
+  disk->unfill();
+  const Path pair = linkablePair();
+  tapTile(pair[0]);
+  tapTile(pair[1]);
+  EXPECT_FALSE(prefs().hasUnsaved());
+  eng::Prefs file;
+  ASSERT_TRUE(file.open(disk->path() / "data"));
+  EXPECT_EQ(file.getString("pondro_cur_level"), R"({"v":5,"data":"2"})");
+  EXPECT_EQ(file.getString("pondro_giftboxdata_record"), R"({"curStar":9,"configIndex":0,"goalStar":1500})");
+  EXPECT_THAT(file.getString(kArchiveKey), testing::HasSubstr(R"("curStar":0)")) << "the new level's board";
 }
 
 TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsPropsAndThePauseAndOpensTheFailPageWithItsMarker) {
