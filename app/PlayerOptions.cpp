@@ -174,8 +174,7 @@ const std::vector<Flag>& flags() {
        count(&PlayerOptions::frames, "--frames")},
       {"--seed", "N", "seed the random generator, for a reproducible run", setSeed},
       {"--data-dir", "DIR",
-       "keep the player's progress in DIR\n(default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)",
-       setDataDir},
+       "keep the player's progress in DIR\n(default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)", setDataDir},
       {"--size", "WxH",
        "the window (or the headless picture) in pixels, at most 8192 a side\n"
        "(default: a 9:19.5 portrait window that fits the screen; headless 720x1560)",

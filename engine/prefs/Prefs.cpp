@@ -169,7 +169,8 @@ class Prefs::Database {
     const int primary = code & 0xff;
     if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_IOERR) return nullptr;
     const std::filesystem::path journal = file.string() + "-wal";
-    const bool journalHoldsSome = std::filesystem::exists(journal, error) && std::filesystem::file_size(journal, error) != 0;
+    const bool journalHoldsSome =
+        std::filesystem::exists(journal, error) && std::filesystem::file_size(journal, error) != 0;
     if (journalHoldsSome) return nullptr;
     db = std::make_unique<Database>();
     return db->open(file.string(), Access::kImmutable) == SQLITE_OK ? std::move(db) : nullptr;
@@ -204,6 +205,12 @@ class Prefs::Database {
   // Writes all of `pending` as one transaction: all of it reaches the file, or none of it.
   // Returns an SQLite result code; on failure error() says why.
   int commit(const Pending& pending) {
+    // One statement is a transaction of its own.
+    if (!pending.eraseAll && pending.values.size() == 1) {
+      const auto& [key, value] = *pending.values.begin();
+      int code = value ? run(kSet, key, &*value) : run(kDelete, key, nullptr);
+      return code == SQLITE_OK ? code : failed(code);
+    }
     int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK && pending.eraseAll) code = run(kDeleteAll, {}, nullptr);
     for (auto entry = pending.values.begin(); code == SQLITE_OK && entry != pending.values.end(); ++entry) {
@@ -282,8 +289,8 @@ class Prefs::Database {
   // it counts as damaged. A file without the table gets it when it may be written.
   int checkShape(bool writing) {
     std::string shape;
-    int code = pragma(
-        "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('prefs')", shape);
+    int code =
+        pragma("SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('prefs')", shape);
     if (code != SQLITE_OK || shape == kTableShape || (shape.empty() && writing)) return code;
     if (shape.empty()) return failed(SQLITE_CANTOPEN, "it holds no table prefs");
     return failed(SQLITE_CORRUPT, "its table prefs has the columns " + shape + ", not " + kTableShape);

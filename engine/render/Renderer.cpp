@@ -95,7 +95,8 @@ std::string writeWhole(const std::filesystem::path& file, const std::vector<uint
   // Through a link, to the file it names.
   fs::path target = fs::is_symlink(file, error) && fs::exists(status) ? fs::canonical(file, error) : file;
   if (error) target = file;
-  const fs::path part = target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()));
+  const fs::path part =
+      target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()));
   int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return std::strerror(errno);
   bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

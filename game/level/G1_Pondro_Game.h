@@ -28,9 +28,10 @@ class G1_Pondro_LinkItem;
 // The clock counts ticks of 1/60 s, at most one a frame, and stands still from the deal until
 // the player's first action. The level is saved after every clear (the board, the clock and the
 // stars) and erased when it ends; a win is stored the moment the board clears (the next level,
-// the stars in the gift-box meter), and the win page shows what was stored. Every tile, line, star and effect is a pooled node of its kind,
-// placed in the board's own space (getPoByConfig); callbacks that reach into the controller are
-// bound to it, so that none outlives the scene.
+// the stars in the gift-box meter), and the win page shows what was stored. Every tile, line,
+// star and effect is a pooled node of its kind, placed in the board's own space
+// (getPoByConfig); callbacks that reach into the controller are bound to it, so that none
+// outlives the scene.
 class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
  public:
   // The level being played as it was saved after its last clear.

@@ -243,8 +243,8 @@ TEST_F(PlayByItself, AStopInTheWinsLastSecondKeepsTheWin) {
     EXPECT_EQ(stopped.giftBox, R"({"curStar":1504,"configIndex":2,"goalStar":1500})")
         << "7 stars and one for each of the two cells of the path; the gift is still due";
 
-    auto next = runPlayer(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--frames", "100000"},
-                          kHeadless);
+    auto next =
+        runPlayer(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--frames", "100000"}, kHeadless);
     ASSERT_EQ(next.status, 0) << next.err;
     const std::vector<Json> lines = levelLines(next.out);
     ASSERT_EQ(lines.size(), 1u) << next.out;

@@ -32,8 +32,8 @@ std::string contentsOf(const fs::path& file) {
 }
 
 // What a store opened in `dir` by a player of another user said: whether it opened, the level it
-// then reads after raising the stored one by one, then its log lines. The player runs in a child process, as the user "nobody" when the test runs as
-// root (to whom no permission is ever denied).
+// then reads after raising the stored one by one, then its log lines. The player runs in a child process, as the user
+// "nobody" when the test runs as root (to whom no permission is ever denied).
 std::string openAsAnotherUser(const fs::path& dir) {
   int ends[2];
   if (pipe(ends) != 0) return "no pipe";
@@ -347,8 +347,8 @@ TEST_F(PrefsTest, ACommitTheFullDiskRefusesIsSaidOnceKeptInMemoryAndSavedWhenSpa
   EXPECT_EQ(prefs().getInt("level"), 5) << "play goes on with what is in memory";
   EXPECT_FALSE(prefs().hasKey("archive")) << "erased with everything";
   ASSERT_EQ(log.lines().size(), 1u) << "said once, not once a write";
-  EXPECT_THAT(log.lines()[0].text, testing::StartsWith("Prefs: cannot save to the store " + (data / "prefs.db").string() +
-                                                        " (database or disk is full"));
+  EXPECT_THAT(log.lines()[0].text, testing::StartsWith("Prefs: cannot save to the store " +
+                                                       (data / "prefs.db").string() + " (database or disk is full"));
   EXPECT_EQ(inFile(data, "level"), eng::Prefs::Value(3)) << "the file holds its last whole commit";
   EXPECT_EQ(inFile(data, "archive"), eng::Prefs::Value("board"));
 
@@ -401,8 +401,7 @@ TEST_F(PrefsTest, AStoreOnAReadOnlyOrFullDiskIsReadAndPlayedOnInMemory) {
 // A table "prefs" of other columns cannot take the store's values: the file is set aside as a
 // damaged one would be, and a fresh store starts in its place.
 TEST_F(PrefsTest, AStoreWhoseTableHasAnotherShapeIsMovedAsideAndAFreshOneStarts) {
-  for (const char* table : {"CREATE TABLE prefs (name TEXT, v INT)",
-                            "CREATE TABLE prefs (key TEXT, value NOT NULL)",
+  for (const char* table : {"CREATE TABLE prefs (name TEXT, v INT)", "CREATE TABLE prefs (key TEXT, value NOT NULL)",
                             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, extra NOT NULL)",
                             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
     SCOPED_TRACE(table);

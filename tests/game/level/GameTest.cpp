@@ -293,7 +293,8 @@ TEST_F(GameTest, TheLastPairStoresTheWinAtOnceAndTheWinPageAddsNothing) {
     return std::vector<std::string>{file.getString(kArchiveKey), file.getString("pondro_cur_level"),
                                     file.getString("pondro_giftboxdata_record")};
   };
-  const std::vector<std::string> won = {"", R"({"v":5,"data":"2"})", R"({"curStar":109,"configIndex":2,"goalStar":1500})"};
+  const std::vector<std::string> won = {"", R"({"v":5,"data":"2"})",
+                                        R"({"curStar":109,"configIndex":2,"goalStar":1500})"};
   EXPECT_EQ(stored(), won);
 
   stepFrames(kWinPageFrames + 60);
