@@ -81,6 +81,16 @@ TEST_F(GameoverTest, TheWinPageMovesTheLevelOnAndRollsTheMeterFromWhereItStoodTo
   EXPECT_EQ(game()->node()->find("giftBox"), nullptr) << "a meter short of 1500 opens nothing";
 }
 
+TEST_F(GameoverTest, TheWinPageReportsTheLevelWonAsFinishedWhileTheStoreHoldsTheNextOne) {
+  FakeHost::Log host;
+  eng::Platform::setRuntime(eng::RuntimePlatform::Android);
+  world.service<eng::HostBridge>().setHost(std::make_unique<FakeHost>(host));
+  win();
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "callLevel(\"level\", 1, 1)"), 1) << "level 1 finished";
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "callLevel(\"level\", 2, 1)"), 0);
+  EXPECT_EQ(G1_Pondro_Global::addLevel(0), 2);
+}
+
 TEST_F(GameoverTest, ContinueDealsTheNextLevelOnceHoweverFastItIsTapped) {
   win();
   stepFrames(20);  // its buttons take taps once it has appeared
