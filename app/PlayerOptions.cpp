@@ -91,6 +91,13 @@ std::string setSeed(PlayerOptions& options, std::string_view value) {
   return {};
 }
 
+// An empty folder would mean no folder at all, and the store would silently go elsewhere.
+std::string setDataDir(PlayerOptions& options, std::string_view value) {
+  if (value.empty()) return "--data-dir needs a folder, got ''";
+  options.dataDir = std::string(value);
+  return {};
+}
+
 // The picture is written after the run; a folder that is not there would waste the run.
 std::string setScreenshot(PlayerOptions& options, std::string_view value) {
   std::filesystem::path folder = std::filesystem::path(value).parent_path();
@@ -167,8 +174,7 @@ const std::vector<Flag>& flags() {
        count(&PlayerOptions::frames, "--frames")},
       {"--seed", "N", "seed the random generator, for a reproducible run", setSeed},
       {"--data-dir", "DIR",
-       "keep the player's progress in DIR\n(default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)",
-       text(&PlayerOptions::dataDir)},
+       "keep the player's progress in DIR\n(default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)", setDataDir},
       {"--size", "WxH",
        "the window (or the headless picture) in pixels, at most 8192 a side\n"
        "(default: a 9:19.5 portrait window that fits the screen; headless 720x1560)",

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -32,6 +34,12 @@ constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-jou
 bool isDamage(int code, int systemError) {
   int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (primary == SQLITE_CANTOPEN && systemError == EISDIR);
+}
+
+// Another process holds the store: what the file shows it may be rewriting.
+bool isLocked(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // A link that leads nowhere: opening it would make a store wherever it points.
@@ -76,6 +84,24 @@ std::string_view orEmpty(std::string_view text) { return text.data() ? text : st
 
 std::string quotedKey(std::string_view key) { return "\"" + clipped(key) + "\""; }
 
+// Percent-encodes a path for an SQLite URI, so that no '?', '#' or '%' in it is read as URI syntax.
+std::string uriPath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return encoded;
+}
+
+// What the table of a store made by this code looks like: name, declared type and key position
+// of each column.
+constexpr const char* kTableShape = "key:TEXT:1,value::0";
+
 }  // namespace
 
 // One SQLite connection with its statements prepared once and kept, so that a read or a write
@@ -83,6 +109,11 @@ std::string quotedKey(std::string_view key) { return "\"" + clipped(key) + "\"";
 class Prefs::Database {
  public:
   enum StatementId { kGet, kSet, kDelete, kDeleteAll, kStatementCount };
+  enum class Access {
+    kReadWrite,
+    kReadOnly,   // the file and its journal as they are, for reading
+    kImmutable,  // the file alone, for a folder where not even the journal's index can be made
+  };
 
   Database() = default;
   ~Database() {
@@ -94,17 +125,26 @@ class Prefs::Database {
 
   // Opens `location` (a file or ":memory:"); returns an SQLite result code, and on failure
   // error() says why.
-  int open(const std::string& location) {
-    int code = sqlite3_open_v2(location.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int open(const std::string& location, Access access = Access::kReadWrite) {
+    int code = access == Access::kReadWrite
+                   ? sqlite3_open_v2(location.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                   : sqlite3_open_v2(readOnlyUri(location, access).c_str(), &db_,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (code != SQLITE_OK) return failed(code);
     // SQLite falls back to reading a file it may not write, and then refuses every write.
-    if (sqlite3_db_readonly(db_, "main") == 1) return failed(SQLITE_READONLY, "it opens read-only");
+    if (access == Access::kReadWrite && sqlite3_db_readonly(db_, "main") == 1)
+      return failed(SQLITE_READONLY, "it opens read-only");
     sqlite3_busy_timeout(db_, kBusyTimeoutMillis);
+    const bool writing = access == Access::kReadWrite;
     if (location != kInMemory) {
-      if (code = useDurableJournal(); code != SQLITE_OK) return code;
       if (code = checkIntegrity(); code != SQLITE_OK) return code;
+      // Before anything is written: a file that is no store of ours is set aside as it came.
+      if (code = checkShape(writing); code != SQLITE_OK) return code;
+      if (writing && (code = useDurableJournal()) != SQLITE_OK) return code;
     }
-    if (code = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr); code != SQLITE_OK) return failed(code);
+    if (writing) {
+      if (code = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr); code != SQLITE_OK) return failed(code);
+    }
     static constexpr std::array<const char*, kStatementCount> kSql = {
         "SELECT value FROM prefs WHERE key = ?1",
         "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
@@ -116,6 +156,24 @@ class Prefs::Database {
       if (code != SQLITE_OK) return failed(code);
     }
     return SQLITE_OK;
+  }
+
+  // The store of `file` for reading only, or null: the progress it holds is the player's even
+  // where it cannot be written to now. Where not even the journal's index can be made beside it
+  // (a read-only folder), the file alone is read, which holds everything once no journal is left.
+  static std::unique_ptr<Database> openForReading(const std::filesystem::path& file) {
+    auto db = std::make_unique<Database>();
+    int code = db->open(file.string(), Access::kReadOnly);
+    if (code == SQLITE_OK) return db;
+    std::error_code error;
+    const int primary = code & 0xff;
+    if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_IOERR) return nullptr;
+    const std::filesystem::path journal = file.string() + "-wal";
+    const bool journalHoldsSome =
+        std::filesystem::exists(journal, error) && std::filesystem::file_size(journal, error) != 0;
+    if (journalHoldsSome) return nullptr;
+    db = std::make_unique<Database>();
+    return db->open(file.string(), Access::kImmutable) == SQLITE_OK ? std::move(db) : nullptr;
   }
 
   const std::string& error() const { return error_; }
@@ -140,20 +198,29 @@ class Prefs::Database {
     if (code == SQLITE_ROW) {
       read(use.statement);
     } else if (code != SQLITE_DONE) {
-      logFailure(kGet, key);
+      Log::error("Prefs: reading " + quotedKey(key) + " failed: " + sqlite3_errmsg(db_));
     }
   }
 
-  // Runs statement `id` with `key` (when it takes one) and the value that `bind` binds.
-  template <class Bind>
-  void run(StatementId id, std::string_view key, Bind bind) {
-    if (!fits(key, "the key", kActions[id], key)) return;
-    Use use(*this, id, key);
-    if (use.statement) bind(use.statement);
-    if (use.step() != SQLITE_DONE) logFailure(id, key);
-  }
-  void run(StatementId id, std::string_view key) {
-    run(id, key, [](sqlite3_stmt*) {});
+  // Writes all of `pending` as one transaction: all of it reaches the file, or none of it.
+  // Returns an SQLite result code; on failure error() says why.
+  int commit(const Pending& pending) {
+    // One statement is a transaction of its own.
+    if (!pending.eraseAll && pending.values.size() == 1) {
+      const auto& [key, value] = *pending.values.begin();
+      int code = value ? run(kSet, key, &*value) : run(kDelete, key, nullptr);
+      return code == SQLITE_OK ? code : failed(code);
+    }
+    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK && pending.eraseAll) code = run(kDeleteAll, {}, nullptr);
+    for (auto entry = pending.values.begin(); code == SQLITE_OK && entry != pending.values.end(); ++entry) {
+      code = entry->second ? run(kSet, entry->first, &*entry->second) : run(kDelete, entry->first, nullptr);
+    }
+    if (code == SQLITE_OK) code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return code;
+    failed(code);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return code;
   }
 
  private:
@@ -177,6 +244,28 @@ class Prefs::Database {
     sqlite3_stmt* statement;
   };
 
+  // Runs statement `id` with `key` and, for a write, `value`; SQLITE_OK when it ran through.
+  int run(StatementId id, std::string_view key, const Value* value) {
+    Use use(*this, id, key);
+    if (value && use.statement) bindValue(use.statement, *value);
+    int code = use.step();
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  }
+
+  static void bindValue(sqlite3_stmt* statement, const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      sqlite3_bind_text(statement, 2, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    } else if (const auto* number = std::get_if<int32_t>(&value)) {
+      sqlite3_bind_int(statement, 2, *number);
+    } else {
+      sqlite3_bind_double(statement, 2, std::get<float>(value));
+    }
+  }
+
+  static std::string readOnlyUri(const std::string& file, Access access) {
+    return "file:" + uriPath(file) + (access == Access::kImmutable ? "?immutable=1" : "?mode=ro");
+  }
+
   // WAL keeps readers and the writer apart and makes a commit one append; FULL syncs that
   // append before the commit returns.
   int useDurableJournal() {
@@ -196,6 +285,17 @@ class Prefs::Database {
     return failed(SQLITE_CORRUPT, "integrity check: " + verdict);
   }
 
+  // A table "prefs" of other columns is no store of ours: nothing could be written to it, so
+  // it counts as damaged. A file without the table gets it when it may be written.
+  int checkShape(bool writing) {
+    std::string shape;
+    int code =
+        pragma("SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('prefs')", shape);
+    if (code != SQLITE_OK || shape == kTableShape || (shape.empty() && writing)) return code;
+    if (shape.empty()) return failed(SQLITE_CANTOPEN, "it holds no table prefs");
+    return failed(SQLITE_CORRUPT, "its table prefs has the columns " + shape + ", not " + kTableShape);
+  }
+
   // Runs a pragma and gives the first column of its first row.
   int pragma(const char* sql, std::string& answer) {
     sqlite3_stmt* statement = nullptr;
@@ -212,23 +312,14 @@ class Prefs::Database {
     return code == SQLITE_OK || code == SQLITE_DONE ? SQLITE_OK : failed(code);
   }
 
-  // Notes why opening failed: `why`, or else what SQLite and the system say.
+  // Notes why opening or committing failed: `why`, or else what SQLite and the system say.
   int failed(int code, std::string why = {}) {
     systemError_ = db_ ? sqlite3_system_errno(db_) : 0;
     error_ = !why.empty() ? std::move(why) : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     if (why.empty() && systemError_ != 0) error_ += std::string(": ") + std::strerror(systemError_);
     // A store that failed to open may be moved aside: closing it must leave its WAL as found.
-    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (db_ && statements_[kGet] == nullptr) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return code;
-  }
-
-  static constexpr std::array<const char*, kStatementCount> kActions = {"reading", "writing", "deleting",
-                                                                        "erasing the store"};
-
-  void logFailure(StatementId id, std::string_view key) {
-    std::string what = kActions[id];
-    if (id != kDeleteAll) what += " " + quotedKey(key);
-    Log::error("Prefs: " + what + " failed: " + (db_ ? sqlite3_errmsg(db_) : "no store"));
   }
 
   sqlite3* db_ = nullptr;
@@ -237,11 +328,20 @@ class Prefs::Database {
   int systemError_ = 0;
 };
 
+Prefs::Batch::Batch(Prefs& prefs) : prefs_(prefs) { ++prefs_.batchDepth_; }
+
+Prefs::Batch::~Batch() {
+  if (--prefs_.batchDepth_ == 0) prefs_.commitPending();
+}
+
 Prefs::Prefs() : db_(std::make_unique<Database>()) {
   if (db_->open(kInMemory) != SQLITE_OK) Log::error("Prefs: cannot make the in-memory store: " + db_->error());
 }
 
-Prefs::~Prefs() = default;
+Prefs::~Prefs() {
+  // A last try for what the file refused during the run.
+  commitPending();
+}
 
 bool Prefs::open(const std::filesystem::path& directory) {
   std::error_code error;
@@ -260,9 +360,14 @@ bool Prefs::open(const std::filesystem::path& directory) {
   if (isDanglingLink(file)) return keepInMemory("it is a link to nothing; it is left as it is");
   auto db = std::make_unique<Database>();
   int code = db->open(file.string());
-  if (code != SQLITE_OK && !isDamage(code, db->systemError()))
-    return keepInMemory(db->error() + "; it is left as it is");
-  if (code != SQLITE_OK) {
+  bool readOnly = false;
+  if (code != SQLITE_OK && !isDamage(code, db->systemError())) {
+    std::string why = db->error();
+    if (isLocked(code) || !(db = Database::openForReading(file))) return keepInMemory(why + "; it is left as it is");
+    Log::error("Prefs: the store " + file.string() + " cannot be written (" + why +
+               "); what it holds is read, and progress is kept in memory for this run");
+    readOnly = true;
+  } else if (code != SQLITE_OK) {
     std::string why = db->error();
     db.reset();  // closed before its files are renamed
     std::filesystem::path aside = moveAside(file);
@@ -275,10 +380,15 @@ bool Prefs::open(const std::filesystem::path& directory) {
   }
   db_ = std::move(db);
   file_ = std::move(file);
+  pending_ = {};
+  readOnly_ = readOnly;
+  failureSaid_ = false;
   return true;
 }
 
 std::optional<Prefs::Value> Prefs::find(std::string_view key) const {
+  if (auto waiting = pending_.values.find(key); waiting != pending_.values.end()) return waiting->second;
+  if (pending_.eraseAll) return std::nullopt;
   std::optional<Value> value;
   db_->find(key, [&](sqlite3_stmt* row) {
     switch (sqlite3_column_type(row, 0)) {
@@ -329,21 +439,46 @@ float Prefs::getFloat(std::string_view key, float fallback) const { return value
 
 void Prefs::setString(std::string_view key, std::string_view value) {
   if (!Database::fits(value, "the value", "writing", key)) return;
-  db_->run(Database::kSet, key, [value = orEmpty(value)](sqlite3_stmt* statement) {
-    sqlite3_bind_text(statement, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  });
+  write(key, Value(std::in_place_type<std::string>, orEmpty(value)));
 }
 
-void Prefs::setInt(std::string_view key, int32_t value) {
-  db_->run(Database::kSet, key, [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 2, value); });
-}
+void Prefs::setInt(std::string_view key, int32_t value) { write(key, Value(value)); }
 
 void Prefs::setFloat(std::string_view key, float value) {
-  db_->run(Database::kSet, key, [value](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 2, value); });
+  if (std::isnan(value)) {
+    Log::error("Prefs: writing " + quotedKey(key) + " refused: the store takes no not-a-number");
+    return;
+  }
+  write(key, Value(value));
 }
 
-void Prefs::deleteKey(std::string_view key) { db_->run(Database::kDelete, key); }
+void Prefs::deleteKey(std::string_view key) { write(key, std::nullopt); }
 
-void Prefs::deleteAll() { db_->run(Database::kDeleteAll, {}); }
+void Prefs::deleteAll() {
+  pending_.values.clear();
+  pending_.eraseAll = true;
+  commitPending();
+}
+
+void Prefs::write(std::string_view key, std::optional<Value> value) {
+  if (!Database::fits(key, "the key", value ? "writing" : "deleting", key)) return;
+  pending_.values.insert_or_assign(std::string(key), std::move(value));
+  commitPending();
+}
+
+void Prefs::commitPending() {
+  if (batchDepth_ > 0 || readOnly_ || pending_.empty()) return;
+  if (db_->commit(pending_) != SQLITE_OK) {
+    if (!failureSaid_) {
+      Log::error("Prefs: cannot save to the store " + file_.string() + " (" + db_->error() +
+                 "); progress is kept in memory and saved once the store takes it again");
+    }
+    failureSaid_ = true;
+    return;
+  }
+  if (failureSaid_) Log::debug("Prefs: the store " + file_.string() + " takes writes again; what waited is saved");
+  failureSaid_ = false;
+  pending_ = {};
+}
 
 }  // namespace eng

@@ -28,6 +28,7 @@
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_AudioMgr.h"
+#include "sdk/framework/TesmerSDK_StorageMgr.h"
 #include "sdk/services/TesmerSDK_CommonInit.h"
 
 namespace {
@@ -287,17 +288,36 @@ void G1_Pondro_Game::clearAllCall() {
   isEnd = true;
   G1_Pondro_Global::isPause = true;
   if (eng::Node* mask = topMask.get()) mask->setActive(true);
-  // The level is won from this moment: a player who leaves or quits before the win page opens
-  // must not find the cleared board again.
-  getArchive(true);
+  storeWin();
   clearScene();
   TesmerSDKTimer::Once(
       kWinPageDelay, [this] { openWinPage(); }, this);
 }
 
+void G1_Pondro_Game::storeWin() {
+  // The level is won from this moment, and a player who leaves or quits before the win page
+  // opens must find it won: the next level, its stars in the gift-box meter, no board to
+  // resume. One commit, so that no stop can keep a part of it. The stars still flying count.
+  wonStars_ = G1_Pondro_Global::curLevelStar + starsInFlight();
+  TesmerSDK_StorageMgr::Batch win;
+  getArchive(true);
+  G1_Pondro_Global::addLevel(1);
+  G1_Pondro_Global::getGiftBoxData(wonStars_);
+}
+
+int32_t G1_Pondro_Game::starsInFlight() const {
+  eng::Node* wrap = flyStartWrap.get();
+  if (!wrap) return 0;
+  return static_cast<int32_t>(std::count_if(wrap->children().begin(), wrap->children().end(),
+                                            [](const auto& star) { return star->activeSelf(); }));
+}
+
 void G1_Pondro_Game::openWinPage() {
   curTime = 0;
   landFlyingStars();
+  // The page shows the stars the win stored.
+  G1_Pondro_Global::curLevelStar = wonStars_;
+  updatePro();
   G1_Pondro_Global::showUiPrefab(kWinPage, true, nullptr, nullptr, this);
   if (eng::Node* mask = topMask.get()) mask->setActive(false);
   showTopUI(false, kBarSlide);

@@ -27,9 +27,11 @@ class G1_Pondro_LinkItem;
 //
 // The clock counts ticks of 1/60 s, at most one a frame, and stands still from the deal until
 // the player's first action. The level is saved after every clear (the board, the clock and the
-// stars) and erased when it ends. Every tile, line, star and effect is a pooled node of its kind,
-// placed in the board's own space (getPoByConfig); callbacks that reach into the controller are
-// bound to it, so that none outlives the scene.
+// stars) and erased when it ends; a win is stored the moment the board clears (the next level,
+// the stars in the gift-box meter), and the win page shows what was stored. Every tile, line,
+// star and effect is a pooled node of its kind, placed in the board's own space
+// (getPoByConfig); callbacks that reach into the controller are bound to it, so that none
+// outlives the scene.
 class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
  public:
   // The level being played as it was saved after its last clear.
@@ -184,6 +186,11 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
  private:
   void tick();
   void timeOut();
+  // Stores the win as the board clears, in one commit: the saved level erased, the level moved
+  // on, the level's stars (those still flying too) in the gift-box meter.
+  void storeWin();
+  // Stars on their way to the counter.
+  int32_t starsInFlight() const;
   // The win page 1.2 s after the last clear.
   void openWinPage();
   // Stars still flying land at once, so that the result panel counts them.
@@ -203,6 +210,7 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void bombLanded(int j, int k, G1_Pondro_LinkItem* target, eng::Node* flying, eng::Vec3 end);
 
   LevelRun levelRun_;
+  int32_t wonStars_ = 0;         // the stars the win stored
   int reshuffleTimer_ = 0;       // the pending reshuffle of a dead board; 0 when none
   bool restartPending_ = false;  // a new level is on its way: a second restart is not another
 };

@@ -204,8 +204,9 @@ void G1_Pondro_Game::updateStage(bool anima) {
   const bool moved = moveTilesToCells(anima ? kSlide : 0);
   if (anima && moved) MO_Tool::playEffect("move");
   if (G1_Pondro_Link::checkOver(linkConfig)) {
-    eng::Log::debug("game over~!");
     clearAllCall();
+    // Once the win is stored: from this line on, a stop keeps it.
+    eng::Log::debug("game over~!");
     return;
   }
   // A dead board shuffles itself every 0.5 s until a pair links.

@@ -73,9 +73,10 @@ void G1_Pondro_Game::linkItemClick(G1_Pondro_LinkItem* linkItem) {
       drawPathLine(sorted, getTurnInPath(sorted), true, false);
       clearLinkNd(selected);
       clearLinkNd(linkItem);
+      // The stars are on their way before the clear is counted: the last pair's count for the win.
+      flyStar(sorted);
       clearCallBack();
       lastclick.reset();
-      flyStar(sorted);
       MO_Tool::playEffect("sucConnection");
     }
   }

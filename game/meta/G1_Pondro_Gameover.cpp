@@ -45,15 +45,14 @@ G1_Pondro_Game* G1_Pondro_Gameover::game() const {
 }
 
 void G1_Pondro_Gameover::initPanel() {
-  const int32_t level = G1_Pondro_Global::addLevel(0);
   if (isWin) {
-    G1_Pondro_Global::gameDotFinish(level);
-    G1_Pondro_Global::addLevel(1);
-    G1_Pondro_Global::getGiftBoxData(G1_Pondro_Global::curLevelStar);
+    // The controller stored the win as the board cleared (the next level, the stars in the
+    // meter): the page reports the level it dealt and shows the stored meter.
+    if (G1_Pondro_Game* controller = game()) G1_Pondro_Global::gameDotFinish(controller->levelRun().level);
     updateStarPro(false);
     MO_Tool::playEffect("win");
   } else {
-    G1_Pondro_Global::gameDotFail(level);
+    G1_Pondro_Global::gameDotFail(G1_Pondro_Global::addLevel(0));
     MO_Tool::playEffect("fail");
   }
   MO_Tool::showSpotByEnd();

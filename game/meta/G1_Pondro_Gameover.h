@@ -25,9 +25,9 @@ class G1_Pondro_GiftBoxReceiver {
 };
 
 // The dialog that ends a level: "winPage" after a cleared board, "failPage" after the time-out,
-// both with this component (isWin tells them apart). The win records the level as finished,
-// moves the stored level on, pours the level's stars into the gift-box meter and opens the gift
-// box when the meter is full; the fail page offers a revive of 90 seconds for 300 coins or a
+// both with this component (isWin tells them apart). The win page reports the level as
+// finished, rolls the gift-box meter to the stars the controller stored with the win, and opens
+// the gift box when the meter is full; the fail page offers a revive of 90 seconds for 300 coins or a
 // video. Both can restart the board in place or go home.
 //
 // The panel acts once: from the moment it closes (a revive, a restart, a continue) or leaves for

@@ -171,6 +171,14 @@ struct TesmerSDK_StorageMgr::ParsedIndex {
   Json index = Json::object();
 };
 
+struct TesmerSDK_StorageMgr::Batch::Scope {
+  eng::Prefs::Batch batch{store()};
+};
+
+TesmerSDK_StorageMgr::Batch::Batch() : scope_(std::make_unique<Scope>()) {}
+
+TesmerSDK_StorageMgr::Batch::~Batch() = default;
+
 TesmerSDK_StorageMgr::TesmerSDK_StorageMgr() : index_(std::make_unique<ParsedIndex>()) {}
 
 TesmerSDK_StorageMgr::~TesmerSDK_StorageMgr() = default;

@@ -23,6 +23,21 @@ class TesmerSDK_StorageMgr : public TesmerSDK_BaseManager<TesmerSDK_StorageMgr> 
  public:
   static constexpr const char* ON_STORAGE_CHANGE = "ON_STORAGE_CHANGE";
 
+  // While one lives, what the storage writes (values, the key index) is read back at once but
+  // reaches the device's store only when the outermost one ends, in one commit: a stop in
+  // between keeps all of it or none. Events are raised as the writes are made.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    struct Scope;
+    std::unique_ptr<Scope> scope_;
+  };
+
   TesmerSDK_StorageMgr();
   ~TesmerSDK_StorageMgr();
 

@@ -140,6 +140,8 @@ TEST(PlayerOptions, RejectsBadFlagsAndValuesWithOneLineNamingThem) {
            {{"--size", "0x100"}, "--size needs WIDTHxHEIGHT"},
            {{"--size", "10000x20000"}, "--size is at most 8192 pixels a side, got '10000x20000'"},
            {{"--screenshot", "/no/such/folder/shot.png"}, "'/no/such/folder' does not"},
+           {{"--data-dir", ""}, "--data-dir needs a folder, got ''"},
+           {{"--data-dir="}, "--data-dir needs a folder, got ''"},
            {{"--headless=yes"}, "--headless takes no value"},
            {{"--lang", "fr"}, "--lang must be zh|en, got 'fr'"},
            {{"--host", "phone"}, "--host must be none|dev, got 'phone'"},

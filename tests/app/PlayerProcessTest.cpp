@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "PlayerProcess.h"
 #include "board/CaseName.h"
+#include "support/MountedDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -144,9 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SizeBeyondAnyScreen", {"--size", "10000x20000"}, "--size is at most 8192 pixels a side"},
         Refusal{"SizeTheRendererCannotDraw", {"--size", "32767x32767"}, "--size is at most 8192 pixels a side"},
         Refusal{"ScreenshotWithoutItsFolder", {"--screenshot", "DIR/missing/shot.png"}, "--screenshot needs a folder"},
+        Refusal{"EmptyDataDir", {"--data-dir", ""}, "--data-dir needs a folder, got ''\n"},
         Refusal{"LogWithoutItsFolder", {"--log", "DIR/missing/run.log"}, "cannot open the log file"},
         Refusal{"UnknownLanguage", {"--lang", "fr"}, "--lang must be zh|en, got 'fr'\n"},
-        Refusal{"AutoplayWithoutACount", {"--autoplay=three"},
+        Refusal{"AutoplayWithoutACount",
+                {"--autoplay=three"},
                 "--autoplay needs a whole number of 0 or more, got 'three'\n"},
         Refusal{"Host", {"--host", "phone"}, "--host must be none|dev, got 'phone'\n"},
         Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
@@ -317,6 +323,29 @@ TEST_F(Player, DefaultWindowFitsTheDisplayInThePortraitShape) {
   EXPECT_LE(height, 768);
   EXPECT_GT(height, 600);
   EXPECT_NEAR(static_cast<double>(width) / height, 9 / 19.5, 0.005);
+}
+
+// A picture that cannot be written whole fails the run with one line, and leaves no part of it:
+// on a device that takes nothing, and on a full disk, where the older picture stays as it was.
+TEST_F(Player, AScreenshotThatCannotBeWrittenWholeFailsWithOneLineAndLeavesNoPart) {
+  auto exit = run({"--headless", "--frames", "2", "--screenshot", "/dev/full"});
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_EQ(exit.err, "pondro: cannot write /dev/full: No space left on device\n");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device is written to, not replaced";
+
+  auto disk = MountedDisk::tmpfs(dir.path() / "disk", 64 << 10);
+  SKIP_WITHOUT_DISK(disk);
+  const std::filesystem::path shot = disk->path() / "shot.png";
+  std::ofstream(shot) << "the older picture";
+  disk->fill();
+  exit = run({"--headless", "--frames", "2", "--screenshot", shot.string()});
+  EXPECT_EQ(exit.status, 1);
+  EXPECT_EQ(exit.err, "pondro: cannot write " + shot.string() + ": No space left on device\n");
+  EXPECT_EQ(readFile(shot), "the older picture");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(disk->path())) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"filler", "filler-tail", "shot.png"})) << "no part left beside it";
 }
 
 struct StopCase {

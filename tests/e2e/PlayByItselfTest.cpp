@@ -19,10 +19,12 @@
 #include "app/PlayerProcess.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "support/MountedDisk.h"
 #include "support/TempDir.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 const PlayerProcess::Environment kHeadless = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -43,6 +45,7 @@ struct Progress {
   int level = 0;
   std::string coins;
   std::string archive;
+  std::string giftBox;
 
   static Progress of(const std::filesystem::path& dataDir) {
     eng::World world;
@@ -53,6 +56,7 @@ struct Progress {
     progress.level = level.empty() ? 1 : std::stoi(Json::parse(level)["data"].get<std::string>());
     progress.coins = prefs.getString("Key_Gold");
     progress.archive = prefs.getString("pondro_game_archive_record");
+    progress.giftBox = prefs.getString("pondro_giftboxdata_record");
     return progress;
   }
 };
@@ -81,6 +85,20 @@ int tilesOf(const std::string& archive) {
   }
   EXPECT_EQ(tiles % 2, 0) << "tiles go in pairs";
   return tiles;
+}
+
+// A store at level 5, to be resumed with its last pair and 7 stars; the gift-box meter 5 short
+// of its gift.
+void saveLastPairOfLevel5(const std::filesystem::path& dataDir) {
+  eng::World world;
+  auto& prefs = world.service<eng::Prefs>();
+  ASSERT_TRUE(prefs.open(dataDir));
+  std::vector<std::vector<int>> stage(14, std::vector<int>(10, -1));
+  stage[4][4] = stage[4][5] = 3;
+  prefs.setString("pondro_game_archive_record",
+                  nlohmann::ordered_json{{"time", 9000}, {"stage", stage}, {"curStar", 7}}.dump());
+  prefs.setString("pondro_cur_level", R"({"v":5,"data":"5"})");
+  prefs.setString("pondro_giftboxdata_record", R"({"curStar":1495,"configIndex":2,"goalStar":1500})");
 }
 
 class PlayByItself : public testing::Test {
@@ -176,7 +194,7 @@ TEST_F(PlayByItself, APlayerKilledAtAnyMomentKeepsItsLevelItsCoinsAndItsLastClea
     }
     int wins = 0;
     for (const Json& line : lines) wins += line["result"] == "won";
-    // A win counts once its page has opened; the kill may come between that and the line.
+    // A win counts once the board clears; the kill may come between that and its line.
     EXPECT_GE(after.level, before.level + wins);
     EXPECT_LE(after.level, before.level + wins + 1);
     if (!after.archive.empty()) tilesOf(after.archive);
@@ -197,6 +215,82 @@ TEST_F(PlayByItself, APlayerKilledAtAnyMomentKeepsItsLevelItsCoinsAndItsLastClea
   EXPECT_EQ(lines[0]["resumed"], !before.archive.empty());
   EXPECT_EQ(lines[0]["result"], "won");
   EXPECT_EQ(Progress::of(dataDir()).level, before.level + 1);
+}
+
+// The player is stopped the moment its board clears, by kill -9 and by SIGTERM, placed by the
+// log line that says so: the win is kept all the same. The next start opens on the next level,
+// the level's stars are in the gift-box meter once, and the gift box they made due is still due.
+TEST_F(PlayByItself, AStopInTheWinsLastSecondKeepsTheWin) {
+  for (int stop : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(strsignal(stop));
+    TempDir run;
+    saveLastPairOfLevel5(run.path() / "data");
+    const fs::path log = run.path() / "debug.log";
+    // In real time, so that the win page is 1.2 s of the clock away from the clear.
+    PlayerProcess player(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--log", log.string()},
+                         kHeadless);
+    ASSERT_TRUE(waitForText(log, "game over~!", std::chrono::seconds(120))) << readFile(log);
+    player.signal(stop);
+    auto exit = player.wait();
+    if (stop == SIGTERM) {
+      EXPECT_EQ(exit.status, 0) << exit.err;
+    }
+    EXPECT_EQ(exit.err, "");
+
+    const Progress stopped = Progress::of(run.path() / "data");
+    EXPECT_EQ(stopped.level, 6);
+    EXPECT_EQ(stopped.archive, "") << "no board of a won level to resume";
+    EXPECT_EQ(stopped.giftBox, R"({"curStar":1504,"configIndex":2,"goalStar":1500})")
+        << "7 stars and one for each of the two cells of the path; the gift is still due";
+
+    auto next =
+        runPlayer(run.path(), {"--headless", "--autoplay", "1", "--size", "360x780", "--frames", "100000"}, kHeadless);
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::vector<Json> lines = levelLines(next.out);
+    ASSERT_EQ(lines.size(), 1u) << next.out;
+    EXPECT_EQ(lines[0]["level"], 6);
+    EXPECT_EQ(lines[0]["resumed"], false);
+    EXPECT_EQ(lines[0]["tilesAtStart"], 96);
+  }
+}
+
+// A store on a read-only disk, and on a disk too full to take a write: the player starts from
+// the progress in it, says once that it keeps what follows in memory, and plays on; the store is
+// left as it was, the saved level with the level it belongs to.
+TEST_F(PlayByItself, AStoreOnAReadOnlyOrFullDiskIsPlayedOnFromWhatItHolds) {
+  saveLastPairOfLevel5(dir.path() / "saved");
+  const Progress saved = Progress::of(dir.path() / "saved");
+  auto view = MountedDisk::readOnlyView(dir.path() / "saved", dir.path() / "view");
+  SKIP_WITHOUT_DISK(view);
+  auto disk = MountedDisk::tmpfs(dir.path() / "disk", 1 << 20);
+  SKIP_WITHOUT_DISK(disk);
+  fs::copy(dir.path() / "saved", disk->path() / "data");
+  disk->fill();
+
+  for (const fs::path& data : {view->path(), disk->path() / "data"}) {
+    SCOPED_TRACE(data.string());
+    TempDir run;
+    auto exit = runPlayer(run.path(),
+                          {"--data-dir", data.string(), "--headless", "--seed", "3", "--autoplay", "2", "--size",
+                           "360x780", "--frames", "100000"},
+                          kHeadless);
+    ASSERT_EQ(exit.status, 0) << exit.err;
+    EXPECT_THAT(exit.err, testing::MatchesRegex("pondro: Prefs: [^\n]*progress is kept in memory for this run\n"));
+    const std::vector<Json> lines = levelLines(exit.out);
+    ASSERT_EQ(lines.size(), 2u) << exit.out;
+    EXPECT_EQ(lines[0]["level"], 5);
+    EXPECT_EQ(lines[0]["resumed"], true);
+    EXPECT_EQ(lines[0]["tilesAtStart"], 2);
+    EXPECT_EQ(lines[1]["level"], 6) << "the win counts in memory";
+    EXPECT_EQ(lines[1]["resumed"], false);
+  }
+  disk->unfill();
+  for (const fs::path& data : {view->path(), disk->path() / "data"}) {
+    const Progress after = Progress::of(data);
+    EXPECT_EQ(after.level, saved.level);
+    EXPECT_EQ(after.archive, saved.archive);
+    EXPECT_EQ(after.giftBox, saved.giftBox);
+  }
 }
 
 }  // namespace

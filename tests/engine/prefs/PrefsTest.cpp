@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/core/Time.h"
+#include "support/MountedDisk.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -30,9 +31,9 @@ std::string contentsOf(const fs::path& file) {
   return text.str();
 }
 
-// What a store opened in `dir` by a player of another user said: whether it opened, then its
-// log lines. The player runs in a child process, as the user "nobody" when the test runs as
-// root (to whom no permission is ever denied).
+// What a store opened in `dir` by a player of another user said: whether it opened, the level it
+// then reads after raising the stored one by one, then its log lines. The player runs in a child process, as the user
+// "nobody" when the test runs as root (to whom no permission is ever denied).
 std::string openAsAnotherUser(const fs::path& dir) {
   int ends[2];
   if (pipe(ends) != 0) return "no pipe";
@@ -45,6 +46,8 @@ std::string openAsAnotherUser(const fs::path& dir) {
       eng::LogCapture log;
       eng::Prefs prefs;
       said = prefs.open(dir) ? "opened" : "in memory";
+      prefs.setInt("level", prefs.getInt("level") + 1);
+      said += ", level " + std::to_string(prefs.getInt("level"));
       for (const auto& line : log.lines()) said += "\n" + line.text;
     }
     ssize_t written = write(ends[1], said.data(), said.size());
@@ -138,7 +141,7 @@ TEST_F(PrefsTest, ValuesNoWriterOfOursCouldMakeReadAsAbsentWithAWarning) {
 
   prefs().setFloat("volume", 0.5f);
   prefs().setFloat("volume", std::nanf(""));
-  EXPECT_TRUE(log.contains("writing \"volume\" failed", eng::LogLevel::Error)) << "the store has no not-a-number";
+  EXPECT_TRUE(log.contains("writing \"volume\" refused: the store takes no not-a-number", eng::LogLevel::Error));
   EXPECT_EQ(prefs().getFloat("volume"), 0.5f);
 }
 
@@ -191,18 +194,22 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAside) {
   EXPECT_EQ(asideFolders, 1);
 }
 
-struct LeftAlone {
+struct OpenedAs {
   const char* name;
   std::function<void(const fs::path& file)> spoil;
-  const char* reason;
+  const char* said;    // what the store says when it opens
+  const char* reason;  // why the file cannot be written
 };
 
-// A store the player may not use this time is no damaged store: moving it aside would throw the
-// progress in it away.
-TEST_F(PrefsTest, AStoreThatCannotBeUsedForAnotherReasonIsLeftAsItIs) {
-  for (const auto& [name, spoil, reason] : {
-           LeftAlone{"unreadable", [](const fs::path& file) { chmod(file.c_str(), 0); }, "Permission denied"},
-           LeftAlone{"read-only", [](const fs::path& file) { chmod(file.c_str(), 0444); }, "it opens read-only"},
+// A store the player may not write this time is no damaged store: moving it aside would throw
+// the progress in it away. What it holds is read where it can be read; the run plays on above
+// it in memory, and the file stays as it was.
+TEST_F(PrefsTest, AStoreThatCannotBeWrittenForAnotherReasonIsReadWhereItCanBeAndLeftAsItIs) {
+  for (const auto& [name, spoil, opened, reason] : {
+           OpenedAs{"unreadable", [](const fs::path& file) { chmod(file.c_str(), 0); },
+                    "in memory, level 1\nPrefs: cannot open the store ", "Permission denied; it is left as it is"},
+           OpenedAs{"read-only", [](const fs::path& file) { chmod(file.c_str(), 0444); },
+                    "opened, level 13\nPrefs: the store ", "it opens read-only"},
        }) {
     SCOPED_TRACE(name);
     TempDir store;
@@ -217,8 +224,8 @@ TEST_F(PrefsTest, AStoreThatCannotBeUsedForAnotherReasonIsLeftAsItIs) {
     const std::string before = contentsOf(file);
     spoil(file);
     const std::string said = openAsAnotherUser(store.path());
-    EXPECT_THAT(said, testing::StartsWith("in memory\nPrefs: cannot open the store " + file.string() + " ("));
-    EXPECT_THAT(said, testing::HasSubstr(std::string(reason) + "; it is left as it is"));
+    EXPECT_THAT(said, testing::StartsWith(opened + file.string()));
+    EXPECT_THAT(said, testing::HasSubstr(std::string(reason) + ")"));
     EXPECT_THAT(said, testing::EndsWith("progress is kept in memory for this run"));
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(contentsOf(file), before);
@@ -283,6 +290,137 @@ TEST_F(PrefsTest, AFolderThatCannotBeMadeKeepsTheStoreInMemory) {
   EXPECT_TRUE(log.contains("progress is kept in memory only", eng::LogLevel::Error));
   EXPECT_TRUE(prefs().file().empty());
   EXPECT_EQ(prefs().getInt("kept"), 5) << "the store in use is kept";
+}
+
+// What another connection finds in the store's file: the writes that reached it.
+std::optional<eng::Prefs::Value> inFile(const fs::path& folder, const std::string& key) {
+  eng::LogCapture quiet;
+  eng::Prefs other;
+  EXPECT_TRUE(other.open(folder));
+  return other.find(key);
+}
+
+TEST_F(PrefsTest, TheWritesOfABatchReachTheFileTogetherWhenItEnds) {
+  ASSERT_TRUE(prefs().open(dir.path()));
+  prefs().setString("archive", "board");
+  {
+    eng::Prefs::Batch outer(prefs());
+    prefs().setString("archive", "");
+    {
+      eng::Prefs::Batch inner(prefs());
+      prefs().setInt("level", 2);
+    }
+    prefs().deleteKey("gone");
+    EXPECT_EQ(prefs().getInt("level"), 2) << "the batch reads its own writes";
+    EXPECT_EQ(prefs().getString("archive"), "");
+    EXPECT_FALSE(inFile(dir.path(), "level")) << "an inner batch commits nothing";
+    EXPECT_EQ(inFile(dir.path(), "archive"), eng::Prefs::Value("board"));
+  }
+  EXPECT_EQ(inFile(dir.path(), "level"), eng::Prefs::Value(2));
+  EXPECT_EQ(inFile(dir.path(), "archive"), eng::Prefs::Value(""));
+  EXPECT_FALSE(prefs().hasUnsaved());
+  EXPECT_TRUE(log.lines().empty());
+}
+
+// The disk fills during play: the first refused commit is said, play goes on in memory, the
+// file keeps its last whole commit, and everything waiting is saved at once when space returns.
+TEST_F(PrefsTest, ACommitTheFullDiskRefusesIsSaidOnceKeptInMemoryAndSavedWhenSpaceReturns) {
+  auto disk = MountedDisk::tmpfs(dir.path() / "disk", 1 << 20);
+  SKIP_WITHOUT_DISK(disk);
+  const fs::path data = disk->path() / "data";
+  ASSERT_TRUE(prefs().open(data));
+  prefs().setString("archive", "board");
+  prefs().setInt("level", 3);
+  disk->fill();
+
+  const std::string board(200 << 10, 'b');  // more than the journal holds already
+  for (int clear = 0; clear < 20; ++clear) prefs().setString("archive", board + std::to_string(clear));
+  {
+    eng::Prefs::Batch win(prefs());
+    prefs().setString("archive", "");
+    prefs().setInt("level", 4);
+    prefs().deleteKey("coins");
+  }
+  prefs().deleteAll();
+  prefs().setInt("level", 5);
+  EXPECT_TRUE(prefs().hasUnsaved());
+  EXPECT_EQ(prefs().getInt("level"), 5) << "play goes on with what is in memory";
+  EXPECT_FALSE(prefs().hasKey("archive")) << "erased with everything";
+  ASSERT_EQ(log.lines().size(), 1u) << "said once, not once a write";
+  EXPECT_THAT(log.lines()[0].text, testing::StartsWith("Prefs: cannot save to the store " +
+                                                       (data / "prefs.db").string() + " (database or disk is full"));
+  EXPECT_EQ(inFile(data, "level"), eng::Prefs::Value(3)) << "the file holds its last whole commit";
+  EXPECT_EQ(inFile(data, "archive"), eng::Prefs::Value("board"));
+
+  disk->unfill();
+  prefs().setInt("coins", 7);
+  EXPECT_FALSE(prefs().hasUnsaved());
+  EXPECT_EQ(inFile(data, "level"), eng::Prefs::Value(5));
+  EXPECT_EQ(inFile(data, "coins"), eng::Prefs::Value(7));
+  EXPECT_FALSE(inFile(data, "archive"));
+  EXPECT_TRUE(log.contains("takes writes again", eng::LogLevel::Debug));
+
+  disk->fill();
+  prefs().setString("archive", board);
+  EXPECT_EQ(log.lines().size(), 3u) << "a second time full is said again";
+}
+
+// A read-only disk at start, and a disk too full to open the store for writing: the progress
+// on it is read, one line says so, and the run plays on above it in memory.
+TEST_F(PrefsTest, AStoreOnAReadOnlyOrFullDiskIsReadAndPlayedOnInMemory) {
+  const fs::path saved = dir.path() / "saved";
+  {
+    eng::Prefs store;
+    ASSERT_TRUE(store.open(saved));
+    store.setInt("level", 12);
+  }
+  auto view = MountedDisk::readOnlyView(saved, dir.path() / "view");
+  SKIP_WITHOUT_DISK(view);
+  auto disk = MountedDisk::tmpfs(dir.path() / "disk", 1 << 20);
+  SKIP_WITHOUT_DISK(disk);
+  fs::copy(saved, disk->path() / "data");
+  disk->fill();
+
+  for (const fs::path& folder : {view->path(), disk->path() / "data"}) {
+    SCOPED_TRACE(folder.string());
+    log.clear();
+    eng::Prefs store;
+    ASSERT_TRUE(store.open(folder));
+    EXPECT_FALSE(store.writable());
+    EXPECT_EQ(store.getInt("level"), 12);
+    store.setInt("level", 13);
+    EXPECT_EQ(store.getInt("level"), 13);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0].text,
+                testing::MatchesRegex("Prefs: the store .*prefs.db cannot be written \\(.*\\); what it holds is read, "
+                                      "and progress is kept in memory for this run"));
+  }
+  EXPECT_EQ(inFile(saved, "level"), eng::Prefs::Value(12));
+}
+
+// A table "prefs" of other columns cannot take the store's values: the file is set aside as a
+// damaged one would be, and a fresh store starts in its place.
+TEST_F(PrefsTest, AStoreWhoseTableHasAnotherShapeIsMovedAsideAndAFreshOneStarts) {
+  for (const char* table : {"CREATE TABLE prefs (name TEXT, v INT)", "CREATE TABLE prefs (key TEXT, value NOT NULL)",
+                            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, extra NOT NULL)",
+                            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"}) {
+    SCOPED_TRACE(table);
+    TempDir store;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((store.path() / eng::Prefs::kFileName).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, table, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    log.clear();
+    eng::Prefs prefs;
+    ASSERT_TRUE(prefs.open(store.path()));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_THAT(log.lines()[0].text, testing::HasSubstr("its table prefs has the columns "));
+    EXPECT_THAT(log.lines()[0].text, testing::HasSubstr("a fresh store is started"));
+    prefs.setInt("level", 2);
+    EXPECT_EQ(inFile(store.path(), "level"), eng::Prefs::Value(2));
+    EXPECT_EQ(std::distance(fs::directory_iterator(store.path()), fs::directory_iterator()), 4) << "aside, and a new "
+                                                                                                   "store with its WAL";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
+#include "support/MountedDisk.h"
 
 namespace {
 
@@ -272,6 +273,95 @@ TEST_F(GameTest, TheLastPairOpensTheWinPage1Point2SecondsLaterAndTheSavedLevelIs
   EXPECT_EQ(G1_Pondro_Global::addLevel(0), 2);
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 9);
   EXPECT_EQ(prefs().getString(kArchiveKey), "");
+}
+
+// The win is stored as the last pair goes, in one commit that a second look at the store's file
+// sees whole: no board to resume, the next level, the stars (those still flying too) in the
+// gift-box meter. The win page then shows what is stored and adds nothing.
+TEST_F(GameTest, TheLastPairStoresTheWinAtOnceAndTheWinPageAddsNothing) {
+  TempDir data;
+  ASSERT_TRUE(prefs().open(data.path()));
+  G1_Pondro_Global::setGiftBoxData({100, 2, 1500});
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  EXPECT_EQ(G1_Pondro_Global::curLevelStar, 7) << "the last pair's stars are still flying";
+  auto stored = [&data] {
+    eng::Prefs file;
+    EXPECT_TRUE(file.open(data.path()));
+    return std::vector<std::string>{file.getString(kArchiveKey), file.getString("pondro_cur_level"),
+                                    file.getString("pondro_giftboxdata_record")};
+  };
+  const std::vector<std::string> won = {"", R"({"v":5,"data":"2"})",
+                                        R"({"curStar":109,"configIndex":2,"goalStar":1500})"};
+  EXPECT_EQ(stored(), won);
+
+  stepFrames(kWinPageFrames + 60);
+  auto* page = game()->node()->find("winPage")->getComponent<G1_Pondro_Gameover>();
+  EXPECT_EQ(page->starNumLab->text(), "9");
+  EXPECT_EQ(page->proLab->text(), "109/1500");
+  EXPECT_EQ(stored(), won) << "the page credits nothing again";
+  EXPECT_TRUE(log.contains("game over~!", eng::LogLevel::Debug));
+}
+
+// A stop between the clear and the win page (the player leaves, the game is closed) keeps the
+// win: the next start deals the next level, with the stars counted once.
+TEST_F(GameTest, AStartAfterAStopBeforeTheWinPageDealsTheNextLevel) {
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  stepFrames(kWinPageFrames / 2);
+  ASSERT_EQ(game()->node()->find("winPage"), nullptr);
+
+  const G1_Pondro_Game* stopped = game();
+  world.scenes().loadScene("G1_Pondro_Game");
+  auto dealt = [&] { return game() && game() != stopped && game()->levelRun().serial != 0; };
+  for (int frame = 0; frame < 60 && !dealt(); ++frame) stepFrames(1);
+  ASSERT_TRUE(dealt());
+  EXPECT_EQ(game()->levelRun().level, 2);
+  EXPECT_FALSE(game()->levelRun().resumed);
+  EXPECT_EQ(game()->levelRun().tilesAtStart, 96);
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 9);
+  stepFrames(kWinPageFrames);
+  EXPECT_EQ(game()->node()->find("winPage"), nullptr) << "the old level's page never comes";
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 9);
+}
+
+// The disk fills during play: the store says so once, the win counts in memory (the next board
+// is the next level's, the won board never comes back), and all of it is saved once space returns.
+TEST_F(GameTest, OnADiskThatFillsPlayGoesOnWithTheWinAndItIsSavedWhenSpaceReturns) {
+  TempDir root;
+  auto disk = MountedDisk::tmpfs(root.path() / "disk", 1 << 20);
+  SKIP_WITHOUT_DISK(disk);
+  ASSERT_TRUE(prefs().open(disk->path() / "data"));
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  disk->fill();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  stepFrames(kWinPageFrames + 30);  // the page has opened and appeared
+  ASSERT_TRUE(tapNode("Canvas/winPage/panel/continue"));
+  stepFrames(kPopInFrames);
+  ASSERT_EQ(game()->levelRun().serial, 2);
+  EXPECT_EQ(game()->levelRun().level, 2);
+  EXPECT_FALSE(game()->levelRun().resumed) << "the won board does not come back";
+  int said = 0;
+  for (const auto& line : log.lines()) said += line.level == eng::LogLevel::Error;
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(prefs().hasUnsaved());
+
+  disk->unfill();
+  const Path pair = linkablePair();
+  tapTile(pair[0]);
+  tapTile(pair[1]);
+  EXPECT_FALSE(prefs().hasUnsaved());
+  eng::Prefs file;
+  ASSERT_TRUE(file.open(disk->path() / "data"));
+  EXPECT_EQ(file.getString("pondro_cur_level"), R"({"v":5,"data":"2"})");
+  EXPECT_EQ(file.getString("pondro_giftboxdata_record"), R"({"curStar":9,"configIndex":0,"goalStar":1500})");
+  EXPECT_THAT(file.getString(kArchiveKey), testing::HasSubstr(R"("curStar":0)")) << "the new level's board";
 }
 
 TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsPropsAndThePauseAndOpensTheFailPageWithItsMarker) {

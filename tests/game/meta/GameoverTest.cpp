@@ -81,6 +81,16 @@ TEST_F(GameoverTest, TheWinPageMovesTheLevelOnAndRollsTheMeterFromWhereItStoodTo
   EXPECT_EQ(game()->node()->find("giftBox"), nullptr) << "a meter short of 1500 opens nothing";
 }
 
+TEST_F(GameoverTest, TheWinPageReportsTheLevelWonAsFinishedWhileTheStoreHoldsTheNextOne) {
+  FakeHost::Log host;
+  eng::Platform::setRuntime(eng::RuntimePlatform::Android);
+  world.service<eng::HostBridge>().setHost(std::make_unique<FakeHost>(host));
+  win();
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "callLevel(\"level\", 1, 1)"), 1) << "level 1 finished";
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "callLevel(\"level\", 2, 1)"), 0);
+  EXPECT_EQ(G1_Pondro_Global::addLevel(0), 2);
+}
+
 TEST_F(GameoverTest, ContinueDealsTheNextLevelOnceHoweverFastItIsTapped) {
   win();
   stepFrames(20);  // its buttons take taps once it has appeared
@@ -138,6 +148,26 @@ TEST_F(GameoverTest, AMeterFullTwiceOpensTheBoxesOneAfterTheOther) {
   EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0), (G1_Pondro_Global::GiftBoxData{0, 1, 1500}));
   stepFrames(40);
   EXPECT_EQ(giftBox(), nullptr);
+}
+
+// The game stopped between the clear and the win page: the meter it filled is stored, and the
+// next win page opens the gift box that was due.
+TEST_F(GameoverTest, AGiftBoxDueWhenTheGameStoppedBeforeTheWinPageOpensAtTheNextWin) {
+  G1_Pondro_Global::setGiftBoxData({1495, 3, 1500});
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}}, 9000, 7);
+  loadBoard();
+  tapTile({4, 4});
+  tapTile({4, 5});
+  world.scenes().loadScene("G1_Pondro_Home");
+  stepFrames(5);
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0), (G1_Pondro_Global::GiftBoxData{1504, 3, 1500}));
+  EXPECT_EQ(G1_Pondro_Global::addLevel(0), 2);
+
+  win();
+  stepFrames(40);
+  ASSERT_NE(giftBox(), nullptr);
+  EXPECT_EQ(giftBox()->data, G1_Pondro_AlbumMgr::giftAwardConfig[3]);
+  EXPECT_EQ(G1_Pondro_Global::getGiftBoxData(0).curStar, 1513) << "each win's stars counted once";
 }
 
 TEST_F(GameoverTest, CollectingAGiftTakesStarsOnlyWhileTheStoredMeterHoldsAGiftsWorth) {

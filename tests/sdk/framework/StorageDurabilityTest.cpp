@@ -142,4 +142,27 @@ TEST_F(StorageRecoveryTest, AStoreOverwrittenWithGarbageStartsFreshAndTheGameSav
   EXPECT_TRUE(log.lines().empty());
 }
 
+// The writes of a batch, the key index among them, reach the file in one commit when it ends:
+// until then another look at the file finds none of them, and the storage reads its own.
+TEST_F(StorageRecoveryTest, ABatchOfWritesReachesTheFileInOneCommitWithTheKeyIndex) {
+  startPlayer();
+  storage().SetString("archive", "board", false);
+  auto inFile = [this](const std::string& key) {
+    eng::Prefs file;
+    EXPECT_TRUE(file.open(dir.path()));
+    return file.getString(key, "<absent>");
+  };
+  {
+    TesmerSDK_StorageMgr::Batch batch;
+    storage().SetString("archive", "", false);
+    storage().SetInt("level", 2, false);
+    EXPECT_EQ(storage().GetInt("level", 1, false), 2);
+    EXPECT_EQ(inFile("archive"), "board");
+    EXPECT_EQ(inFile("allKey"), R"({"archive":"string"})");
+  }
+  EXPECT_EQ(inFile("archive"), "");
+  EXPECT_EQ(inFile("allKey"), R"({"archive":"string","level":"int"})");
+  EXPECT_TRUE(log.lines().empty());
+}
+
 }  // namespace
