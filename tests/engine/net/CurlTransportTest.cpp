@@ -2,7 +2,6 @@
 // misbehave on purpose.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <map>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "TlsServer.h"
 #include "engine/core/Node.h"
 #include "support/HttpWorld.h"
 
@@ -336,38 +336,6 @@ TEST_F(CurlTransportTest, RequestsThatCannotBeSentSafelyAreRefusedWithoutConnect
   }
   EXPECT_EQ(server.connections(), 0);
 }
-
-// An HTTPS server on 127.0.0.1 with the self-signed test certificate: "/hello" greets,
-// "/redirect?to=ADDRESS" redirects to ADDRESS.
-class TlsServer {
- public:
-  TlsServer() : server_(PONDRO_TEST_CERTS "/loopback.pem", PONDRO_TEST_CERTS "/loopback.key") {
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& answer) {
-      answer.set_content("secure hello", "text/plain");
-    });
-    // A kept connection would hold stop() until its keep-alive time-out passed.
-    server_.set_keep_alive_max_count(1);
-    server_.Get("/redirect", [](const httplib::Request& request, httplib::Response& answer) {
-      answer.set_redirect(request.get_param_value("to"));
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();  // stop() is lost on a server not yet running
-  }
-  ~TlsServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string origin(const char* host = "127.0.0.1") const {
-    return "https://" + std::string(host) + ":" + std::to_string(port_);
-  }
-  std::string url(const char* host) const { return origin(host) + "/hello"; }
-
- private:
-  httplib::SSLServer server_;
-  int port_ = 0;
-  std::thread thread_;
-};
 
 TEST_F(CurlTransportTest, HttpsPeersAreVerifiedAndASelfSignedOneIsTrustedOnlyWhenConfigured) {
   TlsServer server;
