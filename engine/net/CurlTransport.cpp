@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/net/Origin.h"
 
 namespace eng {
 
@@ -48,30 +48,6 @@ HttpResponse failure(std::string error) {
 }
 
 std::string tooLarge(size_t cap) { return "the answer is larger than " + std::to_string(cap) + " bytes"; }
-
-bool isRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// "scheme://host:port" of an address, in lower case and with the port spelt out where the scheme
-// implies it, so that two spellings of one origin compare equal; empty for an address without
-// a host.
-std::string originOf(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  std::string origin;
-  for (auto [part, flags, separator] : {std::tuple{CURLUPART_SCHEME, 0u, "://"}, std::tuple{CURLUPART_HOST, 0u, ":"},
-                                        std::tuple{CURLUPART_PORT, unsigned(CURLU_DEFAULT_PORT), ""}}) {
-    char* text = nullptr;
-    if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK) return {};
-    origin += text;
-    origin += separator;
-    curl_free(text);
-  }
-  std::transform(origin.begin(), origin.end(), origin.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return origin;
-}
 
 }  // namespace
 
@@ -139,20 +115,14 @@ struct CurlTransport::Transfer {
     long code = status();
     char* location = nullptr;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-    if (redirectsAllowed == 0 || !isRedirect(code) || !location) return std::nullopt;
-    std::string notFollowed = "the redirect (" + std::to_string(code) + ") is not followed: ";
-    // The server did not take the POST where it was sent; sending it on (or turning it into a
-    // GET that answers 200) would report a record as delivered that was not.
-    if (post) return Redirect{{}, notFollowed + "a POST is not sent again"};
-    if (redirectsFollowed == redirectsAllowed) {
-      return Redirect{{}, notFollowed + std::to_string(redirectsAllowed) + " were followed already"};
-    }
-    std::string from = originOf(url), to = originOf(location);
-    if (from.empty() || to != from) {
-      return Redirect{{},
-                      notFollowed + "it leads from " + from + " to " +
-                          (to.empty() ? "an address without a host" : to + ", another origin")};
-    }
+    if (redirectsAllowed == 0 || !isRedirectStatus(static_cast<int>(code)) || !location) return std::nullopt;
+    std::string refusal = redirectRefusal({.status = static_cast<int>(code),
+                                           .post = post,
+                                           .from = url,
+                                           .to = location,
+                                           .followed = redirectsFollowed,
+                                           .allowed = redirectsAllowed});
+    if (!refusal.empty()) return Redirect{{}, refusal};
     return Redirect{location, {}};
   }
 
