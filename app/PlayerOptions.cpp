@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -125,6 +126,25 @@ std::string setServer(PlayerOptions& options, std::string_view value) {
   return {};
 }
 
+// A development server's certificate is of no use to the player unless it can be read as PEM;
+// the run would otherwise fail every request to it with a less helpful error.
+std::string caFileProblem(std::string_view file, std::string_view source) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(file, error)) {
+    std::ifstream in{std::string(file)};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("-----BEGIN CERTIFICATE-----") != std::string::npos) return {};
+  }
+  return std::string(source) + " needs a PEM file of certificates that can be read, and '" + std::string(file) +
+         "' is none";
+}
+
+std::string setCaFile(PlayerOptions& options, std::string_view value) {
+  if (auto problem = caFileProblem(value, "--ca-file"); !problem.empty()) return problem;
+  options.caFile = std::string(value);
+  return {};
+}
+
 // The script is read before the run starts; one that cannot be read would waste the run.
 std::string setScript(PlayerOptions& options, std::string_view value) {
   std::error_code error;
@@ -188,6 +208,11 @@ const std::vector<Flag>& flags() {
        "talk to the game's services and content host at URL (pondro-server prints it);\n"
        "without it the player sends nothing",
        setServer},
+      {"--ca-file", "FILE",
+       "trust the certificates of the PEM file FILE as well as the system's, such\n"
+       "as a development server's self-signed one; PONDRO_CA_FILE names one too,\n"
+       "and the flag wins",
+       setCaFile},
       {"--host", "none|dev",
        "the phone's host application: none (the default, as on the desktop:\n"
        "every host call gives its default, a video succeeds at once) or dev,\n"
@@ -251,6 +276,10 @@ PlayerOptionsResult parsePlayerOptions(std::span<const std::string_view> args) {
     if (auto error = flag->set(options, value); !error.empty()) return {std::nullopt, error};
   }
   if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+  if (const char* caFile = std::getenv("PONDRO_CA_FILE"); options.caFile.empty() && caFile && *caFile) {
+    if (auto problem = caFileProblem(caFile, "PONDRO_CA_FILE"); !problem.empty()) return {std::nullopt, problem};
+    options.caFile = caFile;
+  }
   return {options, {}};
 }
 

@@ -21,6 +21,7 @@ struct PlayerOptions {
   std::optional<int> autoplayLevels;  // levels to play by itself
   std::string host = "none";          // "none" or "dev"
   std::string serverUrl;              // the services' base address, without a trailing "/"; empty: none
+  std::string caFile;                 // a PEM file of certificates trusted besides the system's; empty: none
   std::string renderer = "auto";      // a window's: "auto", "software" or "accelerated"
   std::string logFile;
   std::string scriptFile;                   // steps to play through the input, one a line

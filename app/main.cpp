@@ -227,16 +227,18 @@ bool displayFor(const PlayerOptions& options) {
   return false;
 }
 
-// With --server the world's HTTP client gets its libcurl transport, and the SDK its service
-// address and content host, both at options.serverUrl (the reference server serves the two);
-// without it the client has no transport and every request fails before it leaves the player.
+// With --server the world's HTTP client gets its libcurl transport (trusting --ca-file beside
+// the system's certificates), and the SDK its service address and content host, both at
+// options.serverUrl (the reference server serves the two); without it the client has no
+// transport and every request fails before it leaves the player.
 void connectToServer(eng::World& world, const PlayerOptions& options) {
   if (options.serverUrl.empty()) return;
   if (!TesmerSDK_ConfigData::SetServiceUrl(options.serverUrl) ||
       !TesmerSDK_ConfigData::SetContentUrl(options.serverUrl)) {
     return;  // the settings said why; the player goes on offline
   }
-  world.service<eng::Http>().setTransport(std::make_unique<eng::CurlTransport>());
+  world.service<eng::Http>().setTransport(
+      std::make_unique<eng::CurlTransport>(eng::CurlTransport::Settings{options.caFile}));
   eng::Log::debug("pondro: services at " + options.serverUrl);
 }
 

@@ -3,12 +3,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/net/Origin.h"
 
 namespace eng {
 
@@ -48,6 +51,10 @@ std::string tooLarge(size_t cap) { return "the answer is larger than " + std::to
 
 }  // namespace
 
+// libcurl is not left to follow redirects: it would carry the request's headers (the device's
+// identifiers among them) to whatever address the answer names, in plain http too, and a POST's
+// body with them. A transfer follows a redirect itself, and only one that a GET may take
+// without anything leaving the origin the request was meant for: same scheme, host and port.
 struct CurlTransport::Transfer {
   HttpId id = 0;
   CURL* easy = nullptr;
@@ -57,6 +64,11 @@ struct CurlTransport::Transfer {
   size_t cap = 0;
   bool overCap = false;
   char error[CURL_ERROR_SIZE] = {};
+  std::string url;  // of the hop under way
+  bool post = false;
+  int redirectsAllowed = 0;
+  int redirectsFollowed = 0;
+  std::chrono::steady_clock::time_point deadline;  // of the whole exchange, redirects included
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
@@ -77,14 +89,46 @@ struct CurlTransport::Transfer {
     return bytes;
   }
 
+  long status() const {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
+
   HttpResponse outcome(CURLcode result) const {
     if (overCap || result == CURLE_FILESIZE_EXCEEDED) return failure(tooLarge(cap));
     if (result != CURLE_OK) return failure(error[0] ? error : curl_easy_strerror(result));
     HttpResponse response;
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    response.status = static_cast<int>(status);
+    response.status = static_cast<int>(status());
     response.body = received;
+    return response;
+  }
+
+  struct Redirect {
+    std::string to;       // the address to go on to, when it may be followed
+    std::string refusal;  // else why not
+  };
+
+  // For an answer that arrived: none when it is to be handed on as it is (no redirect, or a
+  // request that follows none), else where it leads or why it is not followed.
+  std::optional<Redirect> redirect() const {
+    long code = status();
+    char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (redirectsAllowed == 0 || !isRedirectStatus(static_cast<int>(code)) || !location) return std::nullopt;
+    std::string refusal = redirectRefusal({.status = static_cast<int>(code),
+                                           .post = post,
+                                           .from = url,
+                                           .to = location,
+                                           .followed = redirectsFollowed,
+                                           .allowed = redirectsAllowed});
+    if (!refusal.empty()) return Redirect{{}, refusal};
+    return Redirect{location, {}};
+  }
+
+  HttpResponse unfollowed(const std::string& why) const {
+    HttpResponse response = failure(why);
+    response.status = static_cast<int>(status());
     return response;
   }
 };
@@ -120,11 +164,13 @@ struct CurlTransport::Impl {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Pondro");
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // see Transfer
+    transfer.post = request.method == "POST";
+    transfer.redirectsAllowed = request.maxRedirects;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(request.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millisecondsOf(request.timeoutSeconds));
+    transfer.deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondsOf(request.timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // The system's certificate folder stays in use beside the trusted file.
@@ -133,9 +179,27 @@ struct CurlTransport::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     // An announced size over the cap ends the transfer before its body is read.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cap));
-    if (CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()); code != CURLE_OK) {
+    transfer.url = request.url;
+    if (CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()); code != CURLE_OK) {
       return curl_easy_strerror(code);
     }
+    return {};
+  }
+
+  // Sends the transfer on to `address` with what is left of its time; an error text when it
+  // cannot go on.
+  std::string follow(Transfer& transfer, const std::string& address) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "timed out while following a redirect";
+    curl_multi_remove_handle(multi, transfer.easy);
+    transfer.url = address;
+    transfer.received.clear();
+    ++transfer.redirectsFollowed;
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    if (CURLMcode code = curl_multi_add_handle(multi, transfer.easy); code != CURLM_OK)
+      return curl_multi_strerror(code);
     return {};
   }
 
@@ -199,7 +263,13 @@ void CurlTransport::poll(std::vector<std::pair<HttpId, HttpResponse>>& finished)
     if (message->msg != CURLMSG_DONE) continue;
     Transfer* transfer = nullptr;
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-    finished.emplace_back(transfer->id, transfer->outcome(message->data.result));
+    CURLcode result = message->data.result;
+    auto redirect = result == CURLE_OK ? transfer->redirect() : std::nullopt;
+    if (redirect && redirect->refusal.empty()) {
+      redirect->refusal = impl_->follow(*transfer, redirect->to);
+      if (redirect->refusal.empty()) continue;  // under way again, at the new address
+    }
+    finished.emplace_back(transfer->id, redirect ? transfer->unfollowed(redirect->refusal) : transfer->outcome(result));
     impl_->end(transfer->id);
   }
 }

@@ -12,12 +12,17 @@ namespace eng {
 // sockets never block, so a slow or silent server costs the frame nothing. Connections are kept
 // and reused between requests to the same server.
 //
-// What every transfer obeys: only http and https addresses, redirects included, and at most the
-// request's `maxRedirects` of them; HTTPS peers verified against the system's certificates
-// (and the trusted file, if set), host name included; the connect and whole time-outs of the
-// request; an answer abandoned as soon as it passes `maxResponseBytes`, whether its size is
-// announced or not. A header whose name or value would break the request (a line break, a
-// colon in the name) refuses the request.
+// What every transfer obeys: only http and https addresses; HTTPS peers verified against the
+// system's certificates (and the trusted file, if set), host name included; the connect time-out
+// of each connection and the whole time-out of the exchange, redirects included; an answer
+// abandoned as soon as it passes `maxResponseBytes`, whether its size is announced or not. A
+// header whose name or value would break the request (a line break, a colon in the name)
+// refuses the request. No cookies are kept or sent but those a request carries as a header.
+//
+// Redirects: a GET follows at most `maxRedirects`, each only within its origin (scheme, host
+// and port alike, so https never falls back to http), so that the request's headers reach no
+// other server. A POST follows none: its body is never sent again. A redirect that is not
+// followed ends the exchange with its status and an error saying why.
 class CurlTransport final : public HttpTransport {
  public:
   struct Settings {

@@ -23,12 +23,15 @@ struct HttpRequest {
   float timeoutSeconds = 30;         // the whole exchange
   float connectTimeoutSeconds = 10;  // reaching the server
   size_t maxResponseBytes = 8u << 20;
-  int maxRedirects = 3;  // redirects followed, to http and https addresses only; 0 follows none
+  // Redirects followed by a GET, each within the origin (scheme, host and port) of the address;
+  // 0 follows none and hands the redirect on as the answer.
+  int maxRedirects = 3;
 };
 
 // How an exchange ended. `error` says why no usable answer arrived (no connection, a refused
-// certificate, the time-out, an answer over the size cap, cancelled); `status` is the HTTP status
-// when an answer arrived, 0 otherwise. An answer that broke off gives an error, status 0 and no
+// certificate, the time-out, an answer over the size cap, a redirect not followed, cancelled);
+// `status` is the HTTP status when an answer arrived (a redirect not followed gives its own,
+// beside the error), 0 otherwise. An answer that broke off gives an error, status 0 and no
 // body: a part of an answer is never handed on.
 struct HttpResponse {
   int status = 0;

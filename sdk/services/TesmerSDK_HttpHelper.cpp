@@ -42,22 +42,19 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return pieces;
 }
 
+// Whether a Set-Cookie text marks its cookies Secure: for https alone.
+bool marksSecure(const std::string& setCookieText) {
+  for (const std::string& piece : split(setCookieText, ';')) {
+    for (const std::string& part : split(piece, ',')) {
+      if (lower(trimmed(part)) == "secure") return true;
+    }
+  }
+  return false;
+}
+
 void startCurl() {
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// The host of an address, in lower case; empty when it has none.
-std::string hostOf(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  char* host = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-    return "";
-  }
-  std::string text = lower(host);
-  curl_free(host);
-  return text;
 }
 
 size_t keepBody(char* data, size_t size, size_t count, void* body) {
@@ -81,8 +78,10 @@ size_t keepSetCookie(char* data, size_t size, size_t count, void* texts) {
 }  // namespace
 
 struct TesmerSDK_HttpHelper::Response {
+  int status = 0;
+  std::string location;  // the whole address a redirect names
   std::string body;
-  std::vector<std::string> setCookies;  // the raw texts of the last answer's Set-Cookie headers
+  std::vector<std::string> setCookies;  // the raw texts of the answer's Set-Cookie headers
 };
 
 TesmerSDK_HttpHelper::TesmerSDK_HttpHelper() {
@@ -173,24 +172,37 @@ std::vector<TesmerSDK_HttpHelper::Cookie> TesmerSDK_HttpHelper::ConvertCookieStr
 
 // ---------------------------------------------------------------- cookies
 
-std::vector<TesmerSDK_HttpHelper::Cookie> TesmerSDK_HttpHelper::cookiesFor(const std::string& host) const {
+std::vector<TesmerSDK_HttpHelper::Cookie> TesmerSDK_HttpHelper::cookiesFor(const std::string& url) const {
   std::vector<Cookie> cookies;
+  auto origin = eng::Origin::of(url);
+  if (!origin) return cookies;
   for (const auto& stored : _cookiecollection) {
-    if (stored.host == lower(host)) cookies.push_back(stored.cookie);
+    if (stored.origin == *origin) cookies.push_back(stored.cookie);
   }
   return cookies;
 }
 
-void TesmerSDK_HttpHelper::storeCookies(const std::string& host, const std::vector<std::string>& setCookieTexts) {
+void TesmerSDK_HttpHelper::storeCookies(const std::string& address, const std::vector<std::string>& setCookieTexts) {
+  auto origin = eng::Origin::of(address);
+  if (!origin) return;
   for (const std::string& text : setCookieTexts) {
-    for (const Cookie& cookie : ConvertCookieString(text)) {
+    std::vector<Cookie> cookies = ConvertCookieString(text);
+    // It could be read, or replaced, by whoever is on the way of plain http.
+    if (!origin->secure() && marksSecure(text)) {
+      for (const Cookie& cookie : cookies) {
+        eng::Log::warning("TesmerSDK_HttpHelper: the Secure cookie '" + cookie.name + "' came over plain http from " +
+                          origin->text() + "; not kept");
+      }
+      continue;
+    }
+    for (const Cookie& cookie : cookies) {
       auto same = std::find_if(_cookiecollection.begin(), _cookiecollection.end(), [&](const StoredCookie& stored) {
-        return stored.host == host && stored.cookie.name == cookie.name;
+        return stored.origin == *origin && stored.cookie.name == cookie.name;
       });
       if (same != _cookiecollection.end()) {
         same->cookie.value = cookie.value;
       } else {
-        _cookiecollection.push_back({host, cookie});
+        _cookiecollection.push_back({*origin, cookie});
       }
     }
   }
@@ -202,78 +214,86 @@ std::optional<TesmerSDK_HttpHelper::Response> TesmerSDK_HttpHelper::exchange(boo
                                                                              const std::string& data,
                                                                              const std::string& refer,
                                                                              std::string& failure) {
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) {
-    failure = "no HTTP handle";
-    return std::nullopt;
-  }
   std::string body;
   if (post) body = convert(trimmed(data), _encoding, "UTF-8").value_or(trimmed(data));
   std::string address = url;
-  // Redirects are followed here, one hop at a time, so that each hop carries only the cookies
-  // of its own host.
-  for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-    CURL* handle = curl.get();
-    curl_easy_reset(handle);
-    std::string host = hostOf(address);
+  // Redirects are followed here, one hop at a time, so that each is checked before anything of
+  // the request goes on.
+  for (int followed = 0;; ++followed) {
     Response response;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
-    auto addHeader = [&headers](const std::string& line) {
-      headers.reset(curl_slist_append(headers.release(), line.c_str()));
-    };
-    addHeader("Content-Type: " + _contenttype);
-    addHeader("Accept: " + _accept);
-    addHeader("Connection: keep-alive");
-    // "Name;" is how an empty value is sent ("Name:" would drop the header).
-    for (const auto& [name, value] : _headers) addHeader(value.empty() ? name + ";" : name + ": " + value);
-    std::string cookieLine;
-    for (const Cookie& cookie : cookiesFor(host)) {
-      cookieLine += (cookieLine.empty() ? "" : "; ") + cookie.name + "=" + cookie.value;
-    }
-    if (!cookieLine.empty()) addHeader("Cookie: " + cookieLine);
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, _useragent.c_str());
-    curl_easy_setopt(handle, CURLOPT_REFERER, refer.c_str());
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(_timeout));
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, keepSetCookie);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.setCookies);
-    if (post) {
-      curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
-      curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    }
-    CURLcode code = curl_easy_perform(handle);
-    if (code != CURLE_OK) {
-      failure = *error ? error : curl_easy_strerror(code);
-      return std::nullopt;
-    }
-    storeCookies(host, response.setCookies);
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    char* location = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
-    if (status >= 300 && status < 400 && location) {
-      // A browser turns a POST into a GET on these.
-      if (status == 301 || status == 302 || status == 303) post = false;
-      address = location;
+    if (!send(address, post ? &body : nullptr, refer, response, failure)) return std::nullopt;
+    storeCookies(address, response.setCookies);
+    if (eng::isRedirectStatus(response.status) && !response.location.empty()) {
+      failure = eng::redirectRefusal({.status = response.status,
+                                      .post = post,
+                                      .from = address,
+                                      .to = response.location,
+                                      .followed = followed,
+                                      .allowed = kMaxRedirects});
+      if (!failure.empty()) return std::nullopt;
+      address = response.location;
       continue;
     }
-    if (status >= 400) {
-      failure = "the server answered " + std::to_string(status);
+    if (response.status >= 400) {
+      failure = "the server answered " + std::to_string(response.status);
       return std::nullopt;
     }
     return response;
   }
-  failure = "more than " + std::to_string(kMaxRedirects) + " redirects";
-  return std::nullopt;
+}
+
+bool TesmerSDK_HttpHelper::send(const std::string& address, const std::string* body, const std::string& refer,
+                                Response& response, std::string& failure) const {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) {
+    failure = "no HTTP handle";
+    return false;
+  }
+  CURL* handle = curl.get();
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+  auto addHeader = [&headers](const std::string& line) {
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  };
+  addHeader("Content-Type: " + _contenttype);
+  addHeader("Accept: " + _accept);
+  addHeader("Connection: keep-alive");
+  // "Name;" is how an empty value is sent ("Name:" would drop the header).
+  for (const auto& [name, value] : _headers) addHeader(value.empty() ? name + ";" : name + ": " + value);
+  std::string cookieLine;
+  for (const Cookie& cookie : cookiesFor(address)) {
+    cookieLine += (cookieLine.empty() ? "" : "; ") + cookie.name + "=" + cookie.value;
+  }
+  if (!cookieLine.empty()) addHeader("Cookie: " + cookieLine);
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, _useragent.c_str());
+  curl_easy_setopt(handle, CURLOPT_REFERER, refer.c_str());
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(_timeout));
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);  // see exchange()
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, keepSetCookie);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.setCookies);
+  if (body) {
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body->data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+  }
+  if (CURLcode code = curl_easy_perform(handle); code != CURLE_OK) {
+    failure = *error ? error : curl_easy_strerror(code);
+    return false;
+  }
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  char* location = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+  if (location) response.location = location;
+  return true;
 }
 
 std::string TesmerSDK_HttpHelper::HttpGet(const std::string& url) { return HttpGet(url, url); }

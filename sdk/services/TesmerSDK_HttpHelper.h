@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/Origin.h"
 #include "sdk/services/TesmerSDK_TextMap.h"
 
 // A blocking, browser-like HTTP client for the SDK's toolkit: each call holds its caller until
 // the exchange has ended and returns what came back. It sends a browser's user agent (one of
 // four, picked at random), an accept text, a referer (the address itself unless given), extra
-// headers, and the cookies that earlier answers set: each cookie only to the host that set it,
-// redirects included. Redirects are followed (at most ten), proxies are not used.
+// headers, and the cookies that earlier answers set. Proxies are not used.
+//
+// What a request carries is meant for the origin (scheme, host and port) of its address alone:
+// a GET follows at most ten redirects, each only within that origin, so that no extra header
+// (the identification headers of TesmerSDK_HttpTool among them), referer or cookie reaches
+// another server and https never falls back to http; a POST follows none, its body is never sent
+// again. A redirect not followed is a failure. Cookies are kept by the origin that set them and
+// go to that origin only; a Secure cookie offered over plain http is not kept.
 //
 // Texts are sent and read in the chosen encoding (UTF-8 unless set; any name the system's
 // converter knows, such as "GBK"). Failures give the empty text (HttpGet logs why) or, for
@@ -68,12 +75,12 @@ class TesmerSDK_HttpHelper {
 
   const std::string& userAgent() const { return _useragent; }
   const std::string& cookiesString() const { return _cookies; }
-  // The stored cookies that would go to `host`.
-  std::vector<Cookie> cookiesFor(const std::string& host) const;
+  // The stored cookies that would go to the address `url`.
+  std::vector<Cookie> cookiesFor(const std::string& url) const;
 
  private:
   struct StoredCookie {
-    std::string host;
+    eng::Origin origin;
     Cookie cookie;
   };
   struct Response;
@@ -81,7 +88,11 @@ class TesmerSDK_HttpHelper {
   // The exchange with its redirects; none, with `failure` set, when it failed.
   std::optional<Response> exchange(bool post, const std::string& url, const std::string& data, const std::string& refer,
                                    std::string& failure);
-  void storeCookies(const std::string& host, const std::vector<std::string>& setCookieTexts);
+  // One request of it, to `address`; a POST when `body` is given. False, with `failure` set,
+  // when no answer came.
+  bool send(const std::string& address, const std::string* body, const std::string& refer, Response& response,
+            std::string& failure) const;
+  void storeCookies(const std::string& address, const std::vector<std::string>& setCookieTexts);
   std::optional<std::string> convert(const std::string& text, const std::string& to, const std::string& from) const;
 
   std::string _encoding = "UTF-8";

@@ -52,9 +52,15 @@ bool isWebAddress(std::string_view url) { return url.starts_with("http://") || u
 
 std::string statusText(int status) {
   static const std::pair<int, const char*> kReasons[] = {
-      {400, "Bad Request"},        {401, "Unauthorized"},          {403, "Forbidden"},   {404, "Not Found"},
-      {405, "Method Not Allowed"}, {408, "Request Timeout"},       {409, "Conflict"},    {413, "Payload Too Large"},
-      {429, "Too Many Requests"},  {500, "Internal Server Error"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
+      {301, "Moved Permanently"},  {302, "Found"},
+      {303, "See Other"},          {304, "Not Modified"},
+      {307, "Temporary Redirect"}, {308, "Permanent Redirect"},
+      {400, "Bad Request"},        {401, "Unauthorized"},
+      {403, "Forbidden"},          {404, "Not Found"},
+      {405, "Method Not Allowed"}, {408, "Request Timeout"},
+      {409, "Conflict"},           {413, "Payload Too Large"},
+      {429, "Too Many Requests"},  {500, "Internal Server Error"},
+      {502, "Bad Gateway"},        {503, "Service Unavailable"},
       {504, "Gateway Timeout"},
   };
   std::string text = "HTTP/1.1 " + std::to_string(status);
@@ -198,7 +204,12 @@ eng::Task TesmerSDK_WebRequest::exchange(eng::HttpRequest request, Answer& answe
   eng::HttpResponse& response = pending->response;
   if (!response.error.empty()) {
     answer.error = response.error;
-  } else if (response.status >= 400 || response.status == 0) {
+  } else if (response.status >= 300 && response.status < 400) {
+    // The transport follows the redirects it may and fails the ones it may not; one it hands on
+    // (naming no address to go on to, or sent with redirects turned off) is no answer to the
+    // request either, and its body is not what was asked for.
+    answer.error = statusText(response.status) + ": a redirect that was not followed";
+  } else if (response.status < 200 || response.status >= 400) {
     answer.error = statusText(response.status);
   } else if (response.body.size() > limit) {
     answer.error = "the answer is larger than " + std::to_string(limit) + " bytes";

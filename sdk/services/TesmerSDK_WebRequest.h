@@ -56,9 +56,11 @@ class TesmerSDK_WebBundle {
 // A request that has no answer after 30 seconds, or has not reached the server after 10, fails.
 //
 // Outcomes: `failed` is true when no answer came (no connection, the time-out, no service
-// address, an address that is not http or https) or the server answered with a status of 400 or
-// above, and then the text is the error's description ("HTTP/1.1 404 Not Found"), never the body;
-// an answer over the size limit is failed too. Nothing is retried. Requests go out only while a
+// address, an address that is not http or https) or the server's status was not 2xx: 400 or
+// above, or a redirect that was not followed (a GET follows one only within the origin of its
+// address, a POST none); then the text is the error's description ("HTTP/1.1 404 Not Found",
+// "HTTP/1.1 302 Found: a redirect that was not followed"), never the body. An answer over the
+// size limit is failed too. Nothing is retried. Requests go out only while a
 // service address is set (TesmerSDK_ConfigData::SetServiceUrl); whole addresses need none.
 //
 // The log shows each request's headers, the device identifier masked; bodies are never logged.

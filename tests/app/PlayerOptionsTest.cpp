@@ -71,25 +71,37 @@ TEST(PlayerOptions, SizesUpToWhatAScreenHolds) {
   EXPECT_FALSE(parse({"--size", "100x8193"}).options);
 }
 
+// Sets an environment variable (or removes it, given none) for the life of the object.
+class WithVariable {
+ public:
+  WithVariable(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) before_ = was;
+    set(value);
+  }
+  ~WithVariable() { set(before_ ? before_->c_str() : nullptr); }
+  WithVariable(const WithVariable&) = delete;
+  WithVariable& operator=(const WithVariable&) = delete;
+
+ private:
+  void set(const char* value) {
+    if (value) {
+      setenv(name_, value, 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
 // Local times are read in the zone of the process; the cases below set one.
 class InTimeZone {
  public:
-  explicit InTimeZone(const char* zone) {
-    if (const char* was = std::getenv("TZ")) before_ = was;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~InTimeZone() {
-    if (before_) {
-      setenv("TZ", before_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  explicit InTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
+  ~InTimeZone() { tzset(); }
 
  private:
-  std::optional<std::string> before_;
+  WithVariable zone_;
 };
 
 TEST(PlayerOptions, NowIsALocalDateAndTimeTheClockStartsAt) {
@@ -121,6 +133,39 @@ TEST(PlayerOptions, AScriptIsAFileThatCanBeRead) {
   for (const std::string& bad : {(dir.path() / "missing.txt").string(), dir.path().string()}) {
     EXPECT_EQ(parse({"--script", bad}).error, "--script needs a file that can be read, and '" + bad + "' is none");
   }
+}
+
+TEST(PlayerOptions, ACaFileIsAPemFileNamedByTheFlagOrElseByTheEnvironment) {
+  TempDir dir;
+  const std::string flagged = (dir.path() / "flagged.pem").string(), named = (dir.path() / "named.pem").string();
+  for (const std::string& file : {flagged, named}) {
+    std::ofstream(file) << "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+  }
+  const std::string notPem = (dir.path() / "key.txt").string();
+  std::ofstream(notPem) << "not a certificate\n";
+  auto refusal = [](const char* source, const std::string& file) {
+    return std::string(source) + " needs a PEM file of certificates that can be read, and '" + file + "' is none";
+  };
+  {
+    WithVariable unset("PONDRO_CA_FILE", nullptr);
+    EXPECT_EQ(parse({}).options->caFile, "");
+    EXPECT_EQ(parse({"--ca-file", flagged}).options->caFile, flagged);
+    for (const std::string& bad : {(dir.path() / "missing.pem").string(), dir.path().string(), notPem}) {
+      EXPECT_EQ(parse({"--ca-file", bad}).error, refusal("--ca-file", bad));
+    }
+  }
+  {
+    WithVariable set("PONDRO_CA_FILE", named.c_str());
+    EXPECT_EQ(parse({}).options->caFile, named);
+    EXPECT_EQ(parse({"--ca-file", flagged}).options->caFile, flagged) << "the flag wins";
+  }
+  {
+    WithVariable set("PONDRO_CA_FILE", notPem.c_str());
+    EXPECT_EQ(parse({}).error, refusal("PONDRO_CA_FILE", notPem));
+    EXPECT_EQ(parse({"--ca-file", flagged}).options->caFile, flagged) << "a flag given, the variable is not read";
+  }
+  WithVariable empty("PONDRO_CA_FILE", "");
+  EXPECT_EQ(parse({}).options->caFile, "") << "an empty variable names no file";
 }
 
 struct BadCase {

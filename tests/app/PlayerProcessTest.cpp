@@ -16,6 +16,7 @@
 
 #include "PlayerProcess.h"
 #include "board/CaseName.h"
+#include "engine/net/TlsServer.h"
 #include "support/MountedDisk.h"
 #include "support/TempDir.h"
 
@@ -155,7 +156,46 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--autoplay=three"},
                 "--autoplay needs a whole number of 0 or more, got 'three'\n"},
         Refusal{"Host", {"--host", "phone"}, "--host must be none|dev, got 'phone'\n"},
-        Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"}),
+        Refusal{"ServerWithoutAnAddress", {"--server", "localhost:1"}, "--server needs an http:// or https://"},
+        Refusal{"CaFileMissing", {"--ca-file", "DIR/missing.pem"}, "--ca-file needs a PEM file of certificates"}),
+    CaseName{});
+
+struct TrustRun {
+  const char* name;
+  std::vector<std::string> args;
+  PlayerProcess::Environment environment;
+  bool reached;
+};
+
+class PlayerTrusts : public Player, public testing::WithParamInterface<TrustRun> {};
+
+// The login, the player's first request, reaches a development server with a self-signed
+// certificate only when the player is told to trust that certificate.
+TEST_P(PlayerTrusts, ASelfSignedServerOnlyWithItsCertificate) {
+  TlsServer server;
+  const std::string log = file("run.log");
+  std::vector<std::string> args = {"--headless", "--server", server.origin(), "--log", log};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  PlayerProcess player(dir.path(), args, quietMachineWith(GetParam().environment));
+  const std::string outcome = GetParam().reached
+                                  ? "HTTP GET /mini/login/login: 200"
+                                  : "HTTP GET /mini/login/login: failed: SSL certificate problem: self-signed";
+  EXPECT_TRUE(waitForText(log, outcome)) << readFile(log);
+  player.signal(SIGTERM);
+  auto exit = player.wait();
+  EXPECT_EQ(exit.status, 0) << exit.err;
+  EXPECT_EQ(exit.err, "");
+  auto paths = server.paths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/mini/login/login"), GetParam().reached ? 1 : 0);
+}
+
+const std::string kLoopbackCertificate = PONDRO_TEST_CERTS "/loopback.pem";
+
+INSTANTIATE_TEST_SUITE_P(
+    CaFiles, PlayerTrusts,
+    testing::Values(TrustRun{"WithoutOne", {}, {{"PONDRO_CA_FILE", std::nullopt}}, false},
+                    TrustRun{"GivenByTheFlag", {"--ca-file", kLoopbackCertificate}, {}, true},
+                    TrustRun{"NamedByTheEnvironment", {}, {{"PONDRO_CA_FILE", kLoopbackCertificate}}, true}),
     CaseName{});
 
 struct LanguageRun {

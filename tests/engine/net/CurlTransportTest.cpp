@@ -2,20 +2,21 @@
 // misbehave on purpose.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "TlsServer.h"
 #include "engine/core/Node.h"
 #include "support/HttpWorld.h"
 
 namespace {
 
-using testing::EndsWith;
 using testing::ContainsRegex;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -107,10 +108,6 @@ TEST_F(CurlTransportTest, EveryMisbehavingServerEndsInOneCallbackWithoutStalling
        },
        0, "the answer is larger than 1048576 bytes"},
       {"answers without end", chunkedWithoutEnd, 0, "the answer is larger than 1048576 bytes"},
-      {"redirects without end", sendRaw(httpAnswer(302, "", "Location: /again\r\n")), 0,
-       "Maximum (3) redirects followed"},
-      {"redirects to a file", sendRaw(httpAnswer(302, "", "Location: file:///etc/passwd\r\n")), 0,
-       "\"file\" not supported"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -165,19 +162,114 @@ TEST_F(CurlTransportTest, TimeOutsAreSecondsAndAnAnswerWithinThemArrives) {
   EXPECT_EQ(eng::HttpRequest().connectTimeoutSeconds, 10);
 }
 
-TEST_F(CurlTransportTest, RedirectsAreFollowedUpToTheLimit) {
-  // "/hop/N" sends on to "/hop/N-1"; "/hop/0" answers.
-  LoopbackServer server([](Connection& c) {
-    std::string request = c.readRequest();
-    int hops = std::stoi(request.substr(request.find("/hop/") + 5));
-    c.send(hops == 0 ? httpAnswer(200, "arrived")
-                     : httpAnswer(302, "", "Location: /hop/" + std::to_string(hops - 1) + "\r\n"));
-  });
+// The target of the request: "/hop/3" for "GET /hop/3 HTTP/1.1".
+std::string targetOf(const std::string& request) {
+  size_t start = request.find(' ') + 1;
+  return request.substr(start, request.find(' ', start) - start);
+}
+
+// The port of the loopback address the request was sent to.
+std::string portOf(const std::string& request) {
+  constexpr std::string_view kHost = "\r\nHost: 127.0.0.1:";
+  size_t host = request.find(kHost) + kHost.size();
+  return request.substr(host, request.find("\r\n", host) - host);
+}
+
+TEST_F(CurlTransportTest, RedirectsAreFollowedUpToTheLimitWithinTheWholeTimeOut) {
+  // "/hop/N" sends on to "/hop/N-1" after `pause`; "/hop/0" answers.
+  auto hops = [](std::chrono::milliseconds pause) {
+    return [pause](Connection& c) {
+      std::string request = c.readRequest();
+      int left = std::stoi(targetOf(request).substr(5));
+      c.pause(pause);
+      c.send(left == 0 ? httpAnswer(200, "arrived")
+                       : httpAnswer(302, "", "Location: /hop/" + std::to_string(left - 1) + "\r\n"));
+    };
+  };
+  LoopbackServer server(hops(std::chrono::milliseconds(0)));
   EXPECT_EQ(fetch(get(server.url("/hop/3"))).response.text(), "arrived");
-  EXPECT_THAT(fetch(get(server.url("/hop/4"))).response.error, HasSubstr("Maximum (3) redirects"));
+  auto beyond = fetch(get(server.url("/hop/4"))).response;
+  EXPECT_EQ(beyond.status, 302);
+  EXPECT_EQ(beyond.error, "the redirect (302) is not followed: 3 were followed already");
   auto request = get(server.url("/hop/1"));
   request.maxRedirects = 0;
-  EXPECT_EQ(fetch(request).response.status, 302) << "without redirects the redirect is the answer";
+  auto unfollowed = fetch(request).response;
+  EXPECT_EQ(unfollowed.status, 302) << "without redirects the redirect is the answer";
+  EXPECT_EQ(unfollowed.error, "");
+
+  // Each hop is within the time-out; all of them together are not.
+  LoopbackServer slow(hops(std::chrono::milliseconds(400)));
+  request = get(slow.url("/hop/3"));
+  request.timeoutSeconds = 1;
+  auto late = fetch(request).response;
+  EXPECT_THAT(late.error, HasSubstr("timed out"));
+  EXPECT_TRUE(late.body.empty());
+}
+
+// A redirect may lead only where the request was meant to go: the same scheme, host and port.
+// Anything else would hand the device's identifiers (and a POST's body) to another server.
+TEST_F(CurlTransportTest, RedirectsAreFollowedOnlyByAGetAndOnlyWithinItsOrigin) {
+  LoopbackServer elsewhere(answerOk);
+  const std::string elsewhereUrl = elsewhere.url("/collect");
+  LoopbackServer origin([elsewhereUrl](Connection& c) {
+    std::string request = c.readRequest();
+    const std::string port = portOf(request);
+    const std::map<std::string, std::pair<int, std::string>> routes = {
+        {"/arrived", {200, ""}},
+        {"/relative", {302, "/arrived"}},
+        {"/absolute", {302, "http://127.0.0.1:" + port + "/arrived"}},
+        {"/other-port", {302, elsewhereUrl}},
+        {"/other-name", {302, "http://localhost:" + port + "/arrived"}},
+        {"/https", {302, "https://127.0.0.1:" + port + "/arrived"}},
+        {"/file", {302, "file:///etc/passwd"}},
+        {"/post/307", {307, "/arrived"}},
+        {"/post/308", {308, "/arrived"}},
+        {"/post/303", {303, "/arrived"}},
+    };
+    const auto& [status, location] = routes.at(targetOf(request));
+    c.send(location.empty() ? httpAnswer(status, "arrived") : httpAnswer(status, "", "Location: " + location + "\r\n"));
+  });
+  const std::string from = "it leads from http://127.0.0.1:" + std::to_string(origin.port()) + " to ";
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;
+    std::string error;  // empty: "arrived" is the answer
+  };
+  for (const Case& c : std::vector<Case>{
+           {"GET", "/relative", 200, ""},
+           {"GET", "/absolute", 200, ""},
+           {"GET", "/other-port", 302, from + elsewhereUrl.substr(0, elsewhereUrl.rfind('/')) + ", another origin"},
+           {"GET", "/other-name", 302, from + "http://localhost:" + std::to_string(origin.port()) + ", another origin"},
+           {"GET", "/https", 302, from + "https://127.0.0.1:" + std::to_string(origin.port()) + ", another origin"},
+           {"GET", "/file", 302, from + "an address without a host"},
+           {"POST", "/post/307", 307, "a POST is not sent again"},
+           {"POST", "/post/308", 308, "a POST is not sent again"},
+           {"POST", "/post/303", 303, "a POST is not sent again"},
+       }) {
+    SCOPED_TRACE(c.path);
+    size_t seenBefore = origin.requests().size();
+    auto request = std::string(c.method) == "POST" ? post(origin.url(c.path), R"({"idNum":"11010519491231002X"})")
+                                                   : get(origin.url(c.path));
+    request.headers.emplace_back("uuid", "Zq81DeviceIdentifier0000000000Zq");
+    auto outcome = fetch(request);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.response.status, c.status);
+    auto seen = origin.requests();
+    seen.erase(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(seenBefore));
+    if (c.error.empty()) {
+      EXPECT_TRUE(outcome.response.ok()) << outcome.response.error;
+      EXPECT_EQ(outcome.response.text(), "arrived");
+      ASSERT_EQ(seen.size(), 2u);
+      EXPECT_THAT(seen[1], StartsWith("GET /arrived "));
+      EXPECT_THAT(seen[1], HasSubstr("\r\nuuid: Zq81DeviceIdentifier0000000000Zq\r\n")) << "within the origin";
+    } else {
+      EXPECT_EQ(outcome.response.error, "the redirect (" + std::to_string(c.status) + ") is not followed: " + c.error);
+      EXPECT_TRUE(outcome.response.body.empty());
+      EXPECT_EQ(seen.size(), 1u) << "nothing was sent on";
+    }
+  }
+  EXPECT_EQ(elsewhere.connections(), 0) << "no request, and so no header, reached the other origin";
 }
 
 TEST_F(CurlTransportTest, ACancelledRequestAndOneWhoseOwnerIsDestroyedDropTheirConnectionsAndNeverCallBack) {
@@ -245,31 +337,6 @@ TEST_F(CurlTransportTest, RequestsThatCannotBeSentSafelyAreRefusedWithoutConnect
   EXPECT_EQ(server.connections(), 0);
 }
 
-// An HTTPS server on 127.0.0.1 with the self-signed test certificate.
-class TlsServer {
- public:
-  TlsServer() : server_(PONDRO_TEST_CERTS "/loopback.pem", PONDRO_TEST_CERTS "/loopback.key") {
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& answer) {
-      answer.set_content("secure hello", "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();  // stop() is lost on a server not yet running
-  }
-  ~TlsServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const char* host) const {
-    return "https://" + std::string(host) + ":" + std::to_string(port_) + "/hello";
-  }
-
- private:
-  httplib::SSLServer server_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 TEST_F(CurlTransportTest, HttpsPeersAreVerifiedAndASelfSignedOneIsTrustedOnlyWhenConfigured) {
   TlsServer server;
   auto refused = fetch(get(server.url("127.0.0.1")));
@@ -286,6 +353,27 @@ TEST_F(CurlTransportTest, HttpsPeersAreVerifiedAndASelfSignedOneIsTrustedOnlyWhe
   useCurl({"/no/such/certificates.pem"});
   EXPECT_TRUE(log.contains("cannot read the trusted certificates '/no/such/certificates.pem'", eng::LogLevel::Warning));
   EXPECT_THAT(fetch(get(server.url("127.0.0.1"))).response.error, HasSubstr("self-signed certificate"));
+}
+
+// Once a server has been reached over https, nothing of the request goes on in plain http, not
+// even to the same host and port.
+TEST_F(CurlTransportTest, AnHttpsRedirectStaysOnHttps) {
+  TlsServer server;
+  LoopbackServer plain(answerOk);
+  useCurl({PONDRO_TEST_CERTS "/loopback.pem"});
+  auto onward = fetch(get(server.origin() + "/redirect?to=/hello"));
+  EXPECT_EQ(onward.response.text(), "secure hello") << onward.response.error;
+
+  const std::string samePort = "http://127.0.0.1:" + server.origin().substr(server.origin().rfind(':') + 1);
+  for (const std::string& to : {plain.url("/collect"), samePort + "/hello"}) {
+    auto request = get(server.origin() + "/redirect?to=" + to);
+    request.headers.emplace_back("uuid", "Zq81DeviceIdentifier0000000000Zq");
+    auto downgraded = fetch(request).response;
+    EXPECT_EQ(downgraded.status, 302);
+    EXPECT_EQ(downgraded.error, "the redirect (302) is not followed: it leads from " + server.origin() + " to " +
+                                    to.substr(0, to.rfind('/')) + ", another origin");
+  }
+  EXPECT_EQ(plain.connections(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "sdk/framework/TesmerSDK_ConfigData.h"
@@ -28,8 +29,25 @@ class EchoServer {
       response.set_header("Set-Cookie", "session=abc; Path=/; Expires=Wed, 21 Oct 2026 07:28:00 GMT");
       response.set_content("set", "text/plain");
     });
-    server_.Get("/away", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_redirect("http://localhost:" + std::to_string(port_) + "/echo");
+    server_.Get("/set-secure", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Set-Cookie", "token=s3cret; Secure; Path=/");
+      response.set_content("set", "text/plain");
+    });
+    // "/redirect?status=307&to=/echo" answers 307 with "/echo" as the address to go on to.
+    auto redirect = [](const httplib::Request& request, httplib::Response& response) {
+      response.status = request.has_param("status") ? std::stoi(request.get_param_value("status")) : 302;
+      response.set_header("Location", request.get_param_value("to"));
+    };
+    server_.Get("/redirect", redirect);
+    server_.Post("/redirect", redirect);
+    server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 302;
+      response.set_header("Location", "/loop");
+    });
+    // Counted before the answer goes, so that a test that has its answer sees the count.
+    server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+      ++requests_;
+      return httplib::Server::HandlerResponse::Unhandled;
     });
     server_.Get("/gone", [](const httplib::Request&, httplib::Response& response) {
       response.status = 404;
@@ -49,6 +67,7 @@ class EchoServer {
   std::string at(const std::string& host, const std::string& path) const {
     return "http://" + host + ":" + std::to_string(port_) + path;
   }
+  int requests() const { return requests_; }
 
  private:
   static std::string describe(const httplib::Request& request) {
@@ -61,6 +80,7 @@ class EchoServer {
 
   httplib::Server server_;
   int port_ = 0;
+  std::atomic<int> requests_{0};
   std::thread thread_;
 };
 
@@ -92,17 +112,76 @@ TEST_F(HttpHelperTest, SendsABrowsersHeadersAndTheAddressAsReferer) {
   EXPECT_TRUE(contains(posted, "body={\"a\":\"1\"}\n")) << "trimmed";
 }
 
-TEST_F(HttpHelperTest, CookiesGoOnlyToTheHostThatSetThemRedirectsIncluded) {
+// A cookie is the origin's that set it: scheme, host and port alike.
+TEST_F(HttpHelperTest, CookiesGoOnlyToTheOriginThatSetThem) {
+  using Cookies = std::vector<TesmerSDK_HttpHelper::Cookie>;
+  EchoServer otherPort;
   EXPECT_EQ(http.HttpGet(server.at("127.0.0.1", "/set")), "set");
-  EXPECT_EQ(http.cookiesFor("127.0.0.1"), (std::vector<TesmerSDK_HttpHelper::Cookie>{{"session", "abc"}}));
+  EXPECT_EQ(http.cookiesFor(server.at("127.0.0.1", "/any")), (Cookies{{"session", "abc"}}));
   EXPECT_TRUE(contains(http.HttpGet(server.at("127.0.0.1", "/echo")), "Cookie=session=abc\n"));
   EXPECT_FALSE(contains(http.HttpGet(server.at("localhost", "/echo")), "Cookie=")) << "another host";
-  std::string redirected = http.HttpGet(server.at("127.0.0.1", "/away"));
-  EXPECT_TRUE(contains(redirected, "GET\n")) << "followed";
-  EXPECT_FALSE(contains(redirected, "Cookie=")) << "not carried to the host redirected to";
+  EXPECT_FALSE(contains(http.HttpGet(otherPort.at("127.0.0.1", "/echo")), "Cookie=")) << "another port";
+  EXPECT_EQ(http.cookiesFor("https" + server.at("127.0.0.1", "/").substr(4)), Cookies{}) << "another scheme";
+  EXPECT_TRUE(contains(http.HttpGet(server.at("127.0.0.1", "/redirect?to=/echo")), "Cookie=session=abc\n"))
+      << "a redirect within the origin carries them";
+
+  // Whoever is on the way of plain http could read or replace it.
+  EXPECT_EQ(http.HttpGet(server.at("127.0.0.1", "/set-secure")), "set");
+  EXPECT_TRUE(log.contains("the Secure cookie 'token' came over plain http from http://127.0.0.1:"));
+  EXPECT_EQ(http.cookiesFor(server.at("127.0.0.1", "/")), (Cookies{{"session", "abc"}})) << "not kept";
+  EXPECT_FALSE(contains(http.HttpGet(server.at("127.0.0.1", "/echo")), "s3cret"));
 
   http.InitCookie();
   EXPECT_FALSE(contains(http.HttpGet(server.at("127.0.0.1", "/echo")), "Cookie="));
+}
+
+// Nothing of a request (its extra headers, such as the device's identifiers, its referer, its
+// cookies, a POST's body) goes on to where a redirect leads, unless a GET stays within its origin.
+TEST_F(HttpHelperTest, RedirectsAreFollowedOnlyByAGetAndOnlyWithinItsOrigin) {
+  EchoServer elsewhere;
+  http.AddHeader("uuid", "Zq81DeviceIdentifier0000000000Zq");
+  EXPECT_EQ(http.HttpGet(server.at("127.0.0.1", "/set")), "set");
+  std::string followed = http.HttpGet(server.at("127.0.0.1", "/redirect?to=" + server.at("127.0.0.1", "/echo")));
+  EXPECT_TRUE(contains(followed, "GET\nUser-Agent=")) << followed;
+  EXPECT_TRUE(contains(followed, "uuid=Zq81DeviceIdentifier0000000000Zq\n")) << "within the origin";
+
+  const std::string origin = server.at("127.0.0.1", "");
+  const std::string notFollowed = "the redirect (302) is not followed: ";
+  struct Case {
+    bool post;
+    std::string path;
+    std::string refusal;
+  };
+  for (const Case& c : std::vector<Case>{
+           {false, "/redirect?to=" + elsewhere.at("127.0.0.1", "/echo"),
+            notFollowed + "it leads from " + origin + " to " + elsewhere.at("127.0.0.1", "") + ", another origin"},
+           {false, "/redirect?to=" + server.at("localhost", "/echo"),
+            notFollowed + "it leads from " + origin + " to " + server.at("localhost", "") + ", another origin"},
+           {false, "/redirect?to=https" + origin.substr(4) + "/echo",
+            notFollowed + "it leads from " + origin + " to https" + origin.substr(4) + ", another origin"},
+           {false, "/redirect?to=file:///etc/passwd",
+            notFollowed + "it leads from " + origin + " to an address without a host"},
+           {true, "/redirect?status=307&to=/echo", "the redirect (307) is not followed: a POST is not sent again"},
+           {true, "/redirect?status=308&to=/echo", "the redirect (308) is not followed: a POST is not sent again"},
+           {true, "/redirect?status=303&to=/echo", "the redirect (303) is not followed: a POST is not sent again"},
+       }) {
+    SCOPED_TRACE(c.path);
+    int before = server.requests();
+    log.clear();
+    if (c.post) {
+      EXPECT_EQ(http.HttpPost(server.at("127.0.0.1", c.path), R"({"idNum":"11010519491231002X"})"), "");
+      EXPECT_TRUE(log.lines().empty()) << "a failed POST says nothing";
+    } else {
+      EXPECT_EQ(http.HttpGet(server.at("127.0.0.1", c.path)), "");
+      EXPECT_TRUE(log.contains("HttpGet Error: " + c.refusal, eng::LogLevel::Warning));
+    }
+    EXPECT_EQ(server.requests(), before + 1) << "nothing was sent on";
+  }
+  EXPECT_EQ(elsewhere.requests(), 0) << "no request, and so no header or cookie, reached the other origin";
+
+  log.clear();
+  EXPECT_EQ(http.HttpGet(server.at("127.0.0.1", "/loop")), "");
+  EXPECT_TRUE(log.contains("HttpGet Error: " + notFollowed + "10 were followed already"));
 }
 
 TEST_F(HttpHelperTest, FailuresGiveEmptyResults) {

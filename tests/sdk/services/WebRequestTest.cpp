@@ -1,11 +1,15 @@
 // The HTTP client as the server sees it (what goes on the wire) and as its callers see it (one
 // outcome, in a later frame, classified by the status).
+#include <httplib.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <thread>
 
 #include "ServicesFixture.h"
 #include "engine/Engine.h"
@@ -13,6 +17,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Node.h"
+#include "engine/net/CurlTransport.h"
 #include "sdk/services/TesmerSDKManager.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 #include "support/TempDir.h"
@@ -24,6 +29,9 @@ struct Outcome {
   bool failed;
   std::string text;
   friend bool operator==(const Outcome&, const Outcome&) = default;
+  friend void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << (outcome.failed ? "failed: " : "ok: ") << outcome.text;
+  }
 };
 
 class Panel : public eng::Component {};
@@ -110,6 +118,9 @@ TEST_F(WebRequestTest, EachRequestEndsInOneOutcomeInALaterFrameClassifiedByItsSt
       {httpAnswer(200, R"({"code":200})"), {false, R"({"code":200})"}},
       {httpAnswer(204, ""), {false, ""}},
       {httpAnswer(404, "not here, says the body"), {true, "HTTP/1.1 404 Not Found"}},
+      // A redirect the transport handed on: the body is no answer to the request.
+      {httpAnswer(302, "moved, says the body"), {true, "HTTP/1.1 302 Found: a redirect that was not followed"}},
+      {httpAnswer(307, ""), {true, "HTTP/1.1 307 Temporary Redirect: a redirect that was not followed"}},
       {httpAnswer(503, "busy"), {true, "HTTP/1.1 503 Service Unavailable"}},
       {httpFailure("Could not resolve host: api.pondro.test"), {true, "Could not resolve host: api.pondro.test"}},
       {httpAnswer(200, std::string(TesmerSDK_WebRequest::kTextLimit + 1, 'x')),
@@ -123,6 +134,30 @@ TEST_F(WebRequestTest, EachRequestEndsInOneOutcomeInALaterFrameClassifiedByItsSt
   stepFrames(3);
   ASSERT_EQ(outcomes.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(outcomes[i], cases[i].expected) << "case " << i;
+}
+
+// Over the real transport: a redirect that names no address to go on to arrives without an
+// error, and is still no success.
+TEST_F(WebRequestTest, ARedirectWithoutAnAddressToFollowIsAFailure) {
+  httplib::Server server;
+  server.Get("/mini/moved", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 302;
+    response.set_content("moved, but not said where", "text/plain");
+  });
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&server] { server.listen_after_bind(); });
+  world.service<eng::Http>().setTransport(std::make_unique<eng::CurlTransport>());
+  TesmerSDK_ConfigData::SetServiceUrl("http://127.0.0.1:" + std::to_string(port));
+  web().Get("/moved", record());
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (outcomes.empty() && std::chrono::steady_clock::now() < giveUp) {
+    stepFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  world.service<eng::Http>().setTransport(nullptr);  // closes the kept connection, which the server waits on
+  server.stop();
+  serving.join();
+  EXPECT_EQ(outcomes, (std::vector<Outcome>{{true, "HTTP/1.1 302 Found: a redirect that was not followed"}}));
 }
 
 TEST_F(WebRequestTest, WithoutAServiceAddressNothingIsSentAndTheRequestFailsInALaterFrame) {
