@@ -127,10 +127,23 @@ class DocumentBuilder {
 
 }  // namespace
 
-nlohmann::ordered_json readJson(std::string_view text) {
+nlohmann::ordered_json readJson(std::string_view text, size_t maxBytes) {
+  if (text.size() > maxBytes) {
+    throw JsonError("the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " allowed");
+  }
   DocumentBuilder builder;
   if (!Json::sax_parse(text.begin(), text.end(), &builder)) throw JsonError(builder.problem());
   return std::move(builder.document());
+}
+
+std::optional<nlohmann::ordered_json> tryReadJson(std::string_view text, size_t maxBytes, std::string* problem) {
+  try {
+    return readJson(text, maxBytes);
+  } catch (const JsonError& error) {
+    if (problem) *problem = error.what();
+    return std::nullopt;
+  }
 }
 
 std::string clipped(std::string_view text, size_t limit) {

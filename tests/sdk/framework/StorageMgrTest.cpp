@@ -287,7 +287,7 @@ TEST_F(StorageTest, TheIndexIsWrittenWholeAndABrokenOneReadsAsEmpty) {
   }
   EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (not an object); read as an empty index",
                            eng::LogLevel::Warning));
-  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (arrays and objects nest deeper than 64 levels)",
+  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (arrays and objects nest deeper than 256 levels)",
                            eng::LogLevel::Warning));
 
   log.clear();
