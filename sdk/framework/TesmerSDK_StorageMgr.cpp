@@ -107,6 +107,12 @@ const bool reportsForgottenOnReset = (eng::Statics::onReset([] { reportedValues(
 
 std::string compactJson(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+bool isTag(const Json& value) {
+  if (!value.is_string()) return false;
+  const auto& tag = value.get_ref<const std::string&>();
+  return tag == kStringTag || tag == kIntTag || tag == kFloatTag || tag == kBoolTag;
+}
+
 std::string tagOf(const Json& index, const std::string& key) {
   auto entry = index.find(key);
   return entry != index.end() && entry->is_string() ? entry->get<std::string>() : std::string();
@@ -190,8 +196,13 @@ struct TesmerSDK_StorageMgr::ParsedIndex {
     std::string problem = "not an object";
     std::optional<Json> parsed = eng::tryReadJson(text, kMaxIndexBytes, &problem);
     if (parsed && parsed->is_object()) {
-      if (parsed->size() <= kMaxIndexEntries) return std::move(*parsed);
-      problem = "more than " + std::to_string(kMaxIndexEntries) + " keys";
+      if (parsed->size() > kMaxIndexEntries) {
+        problem = "more than " + std::to_string(kMaxIndexEntries) + " keys";
+      } else if (!std::all_of(parsed->begin(), parsed->end(), isTag)) {
+        problem = "a member that is no type tag";
+      } else {
+        return std::move(*parsed);
+      }
     }
     TesmerSDK_StorageMgr::ReportUnusable(kIndexKey, text,
                                          std::string("TesmerSDK_StorageMgr: \"") + kIndexKey +

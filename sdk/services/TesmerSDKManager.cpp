@@ -1,6 +1,7 @@
 #include "sdk/services/TesmerSDKManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -52,11 +53,13 @@ std::string newDeviceIdentifier() {
   return identifier;
 }
 
-// A stored identifier that a request header can carry: visible ASCII characters, not too many.
+// A stored identifier of the kind the SDK makes: letters and digits (a dash or an underscore
+// allowed), not too many. Anything else was damaged, and a request header could not carry it.
 bool isDeviceIdentifier(std::string_view text) {
-  constexpr size_t kLongest = 128;
-  return text.size() <= kLongest &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
+  constexpr size_t kLongest = 64;
+  return text.size() <= kLongest && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+         });
 }
 
 // `value`, or "" with one line when a request header cannot carry it.
