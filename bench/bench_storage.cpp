@@ -69,7 +69,8 @@ void BM_WritesAfterAHugeIndex(benchmark::State& state) {
   FileStorage file(0);
   if (!file.onFile()) return state.SkipWithError("no file store");
   std::string huge = "{";
-  for (int i = 0; huge.size() < (size_t{15} << 20); ++i) huge += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"int\"";
+  for (int i = 0; huge.size() < (size_t{15} << 20); ++i)
+    huge += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"int\"";
   huge += "}";
   for (auto _ : state) {
     state.PauseTiming();

@@ -129,8 +129,8 @@ class DocumentBuilder {
 
 nlohmann::ordered_json readJson(std::string_view text, size_t maxBytes) {
   if (text.size() > maxBytes) {
-    throw JsonError("the text is " + std::to_string(text.size()) + " bytes, more than the " +
-                    std::to_string(maxBytes) + " allowed");
+    throw JsonError("the text is " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(maxBytes) +
+                    " allowed");
   }
   // The parser takes a NUL byte for the end of the text and would read what comes before it as
   // the whole; JSON has no place for one (a text member writes it as \u0000).

@@ -19,11 +19,11 @@ inline constexpr int kMaxJsonDepth = 256;
 
 // The largest text each source may give, in bytes. A text over its source's size is refused
 // before it is parsed: a value that size is damage or an attack, never data of ours.
-inline constexpr size_t kMaxJsonBytes = size_t{16} << 20;        // any text; the store's own cap
-inline constexpr size_t kMaxStoredJsonBytes = size_t{1} << 20;   // a value of the preference store
-inline constexpr size_t kMaxAnswerJsonBytes = size_t{1} << 20;   // a server's answer
-inline constexpr size_t kMaxMessageJsonBytes = size_t{64} << 10; // a message of the phone's host
-inline constexpr size_t kMaxAssetJsonBytes = size_t{8} << 20;    // a template, table or settings file
+inline constexpr size_t kMaxJsonBytes = size_t{16} << 20;         // any text; the store's own cap
+inline constexpr size_t kMaxStoredJsonBytes = size_t{1} << 20;    // a value of the preference store
+inline constexpr size_t kMaxAnswerJsonBytes = size_t{1} << 20;    // a server's answer
+inline constexpr size_t kMaxMessageJsonBytes = size_t{64} << 10;  // a message of the phone's host
+inline constexpr size_t kMaxAssetJsonBytes = size_t{8} << 20;     // a template, table or settings file
 
 // Why a text could not be read as JSON, in one line that quotes at most a short piece of it.
 class JsonError : public std::runtime_error {

@@ -62,9 +62,9 @@ std::string excerpt(std::string_view text) {
 // instead: the readers run every second and on every tap.
 void reportCorrupt(const std::string& key, const std::string& stored, const std::string& problem,
                    const std::string& readAs = "the default") {
-  TesmerSDK_StorageMgr::ReportUnusable(key, stored,
-                                       "G1_Pondro_Global: \"" + key + "\" holds " + excerpt(stored) + ", which " +
-                                           problem + "; read as " + readAs);
+  TesmerSDK_StorageMgr::ReportUnusable(
+      key, stored,
+      "G1_Pondro_Global: \"" + key + "\" holds " + excerpt(stored) + ", which " + problem + "; read as " + readAs);
 }
 
 // The JSON of a stored text; none when it is not JSON, nests too deeply or is longer than a
@@ -288,9 +288,17 @@ int32_t G1_Pondro_Global::GameVersion = 2;
 
 std::vector<std::string> G1_Pondro_Global::storedKeys() {
   std::vector<std::string> keys = {
-      localKey::LEVEL,          localKey::LEVEL_MODE_PROP_NUM, localKey::STAR,       localKey::ROOM_DRESS_UP_COIN,
-      GIFT_BOX_RECORD_KEY,      LUCKY_BOX_RECORD_KEY,          SIGN_RECORD_KEY,      TURNTABLE_FREE_DAY_KEY,
-      GAME_ARCHIVE_RECORD_KEY,  LOCAL_VERSION_RECORD_KEY,      MO_Tool::VIBRATE_LEVEL_KEY,
+      localKey::LEVEL,
+      localKey::LEVEL_MODE_PROP_NUM,
+      localKey::STAR,
+      localKey::ROOM_DRESS_UP_COIN,
+      GIFT_BOX_RECORD_KEY,
+      LUCKY_BOX_RECORD_KEY,
+      SIGN_RECORD_KEY,
+      TURNTABLE_FREE_DAY_KEY,
+      GAME_ARCHIVE_RECORD_KEY,
+      LOCAL_VERSION_RECORD_KEY,
+      MO_Tool::VIBRATE_LEVEL_KEY,
   };
   for (const TesmerSDKManager::StoredKey& sdkKey : TesmerSDKManager::StoredKeys()) {
     keys.push_back(sdkKey.prefixed ? std::string(GAME_NAME) + sdkKey.key : std::string(sdkKey.key));

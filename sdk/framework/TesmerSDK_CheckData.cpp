@@ -31,9 +31,9 @@ int64_t storedWhole(const char* key, int64_t def, int64_t lowest, int64_t highes
   std::optional<int64_t> value = parseWhole(text);
   if (value && *value >= lowest && *value <= highest) return *value;
   TesmerSDK_StorageMgr::ReportUnusable(key, text,
-                                       std::string("TesmerSDK_CheckData: \"") + key + "\" holds \"" + eng::clipped(text) +
-                                           "\", no whole number of " + std::to_string(lowest) + " … " +
-                                           std::to_string(highest) + "; read as " + std::to_string(def));
+                                       std::string("TesmerSDK_CheckData: \"") + key + "\" holds \"" +
+                                           eng::clipped(text) + "\", no whole number of " + std::to_string(lowest) +
+                                           " … " + std::to_string(highest) + "; read as " + std::to_string(def));
   return def;
 }
 

@@ -206,7 +206,8 @@ struct TesmerSDK_StorageMgr::ParsedIndex {
     }
     TesmerSDK_StorageMgr::ReportUnusable(kIndexKey, text,
                                          std::string("TesmerSDK_StorageMgr: \"") + kIndexKey +
-                                             "\" does not hold a JSON object (" + problem + "); read as an empty index");
+                                             "\" does not hold a JSON object (" + problem +
+                                             "); read as an empty index");
     return Json::object();
   }
 

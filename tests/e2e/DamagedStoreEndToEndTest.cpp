@@ -39,8 +39,8 @@ struct StoredValue {
 };
 
 void PrintTo(const StoredValue& value, std::ostream* out) {
-  *out << "type " << value.type << ", " << value.bytes.size() << " bytes: "
-       << ::testing::PrintToString(value.bytes.substr(0, 60));
+  *out << "type " << value.type << ", " << value.bytes.size()
+       << " bytes: " << ::testing::PrintToString(value.bytes.substr(0, 60));
 }
 
 StoredValue text(std::string bytes) { return {SQLITE_TEXT, std::move(bytes)}; }
@@ -134,9 +134,19 @@ struct Runs {
 };
 
 std::vector<std::string> panelRun() {
-  return {"--headless", "--seed",  "1",    "--size", "90x195",
-          "--now",      kNow,      "--lang", "en",   "--host",
-          "dev",        "--script", std::string(PONDRO_SCRIPTS) + "/panels.txt"};
+  return {"--headless",
+          "--seed",
+          "1",
+          "--size",
+          "90x195",
+          "--now",
+          kNow,
+          "--lang",
+          "en",
+          "--host",
+          "dev",
+          "--script",
+          std::string(PONDRO_SCRIPTS) + "/panels.txt"};
 }
 
 std::vector<std::string> levelRun() {

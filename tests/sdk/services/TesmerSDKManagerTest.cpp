@@ -157,7 +157,8 @@ TEST_F(TesmerSDKManagerTest, OnAndroidTheHostsSwitchesAreRead) {
 
 TEST_F(TesmerSDKManagerTest, AChannelNoHeaderCanCarryReadsAsEmpty) {
   onAndroid();
-  for (const std::string& channel : {std::string("hua\nwei"), std::string("huawei\0", 7), std::string(10'000'000, 'h')}) {
+  for (const std::string& channel :
+       {std::string("hua\nwei"), std::string("huawei\0", 7), std::string(10'000'000, 'h')}) {
     host.answers = {{"getStringValue channel", channel}};
     log.clear();
     sdk().SDKInit();
