@@ -34,6 +34,7 @@ class FileStorage {
   // False when the store could not be opened and stayed in memory.
   bool onFile() const { return onFile_; }
   TesmerSDK_StorageMgr& storage() { return *TesmerSDK_StorageMgr::GetInstance(); }
+  eng::Prefs& prefs() { return world_.service<eng::Prefs>(); }
   long changes() const { return changes_; }
 
  private:
@@ -60,6 +61,25 @@ void BM_SetIntExistingKey(benchmark::State& state) {
   for (auto _ : state) file.storage().SetInt("G1_Pondro_level", ++value, false);
 }
 BENCHMARK(BM_SetIntExistingKey)->Arg(10)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// A level's worth of typed writes (100 new keys) right after the index was found holding 15 MiB
+// of valid JSON, edited behind the storage's back: the oversized index reads as empty and the
+// first new key replaces it, where each call used to parse and rewrite all of it.
+void BM_WritesAfterAHugeIndex(benchmark::State& state) {
+  FileStorage file(0);
+  if (!file.onFile()) return state.SkipWithError("no file store");
+  std::string huge = "{";
+  for (int i = 0; huge.size() < (size_t{15} << 20); ++i)
+    huge += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"int\"";
+  huge += "}";
+  for (auto _ : state) {
+    state.PauseTiming();
+    file.prefs().setString("allKey", huge);
+    state.ResumeTiming();
+    for (int i = 0; i < 100; ++i) file.storage().SetInt("G1_Pondro_key" + std::to_string(i), i, false);
+  }
+}
+BENCHMARK(BM_WritesAfterAHugeIndex)->Unit(benchmark::kMillisecond);
 
 // The store alone, for comparison: what the storage adds on top of it.
 void BM_PrefsGetString(benchmark::State& state) {

@@ -127,10 +127,28 @@ class DocumentBuilder {
 
 }  // namespace
 
-nlohmann::ordered_json readJson(std::string_view text) {
+nlohmann::ordered_json readJson(std::string_view text, size_t maxBytes) {
+  if (text.size() > maxBytes) {
+    throw JsonError("the text is " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(maxBytes) +
+                    " allowed");
+  }
+  // The parser takes a NUL byte for the end of the text and would read what comes before it as
+  // the whole; JSON has no place for one (a text member writes it as \u0000).
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw JsonError("the text holds a NUL byte at byte " + std::to_string(nul));
+  }
   DocumentBuilder builder;
   if (!Json::sax_parse(text.begin(), text.end(), &builder)) throw JsonError(builder.problem());
   return std::move(builder.document());
+}
+
+std::optional<nlohmann::ordered_json> tryReadJson(std::string_view text, size_t maxBytes, std::string* problem) {
+  try {
+    return readJson(text, maxBytes);
+  } catch (const JsonError& error) {
+    if (problem) *problem = error.what();
+    return std::nullopt;
+  }
 }
 
 std::string clipped(std::string_view text, size_t limit) {

@@ -491,7 +491,7 @@ std::shared_ptr<Template> Template::parse(const std::string& path, std::string_v
   ReadingTemplate reading(path);
   std::string problem;
   try {
-    Json document = readJson(json);
+    Json document = readJson(json, kMaxAssetJsonBytes);
     return std::shared_ptr<Template>(new Template(path, Builder(path, resources).build(document)));
   } catch (const JsonError& error) {
     problem = std::string("bad JSON: ") + error.what();

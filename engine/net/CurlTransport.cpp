@@ -37,10 +37,6 @@ bool validHeaderName(std::string_view name) {
   });
 }
 
-bool validHeaderValue(std::string_view value) {
-  return value.find_first_of(std::string_view("\r\n\0", 3)) == value.npos;
-}
-
 HttpResponse failure(std::string error) {
   HttpResponse response;
   response.error = std::move(error);
@@ -152,7 +148,7 @@ struct CurlTransport::Impl {
     // libcurl would otherwise wait for a "100 Continue" before sending a larger body.
     transfer.headers = curl_slist_append(transfer.headers, "Expect:");
     for (const auto& [name, value] : request.headers) {
-      if (!validHeaderName(name) || !validHeaderValue(value)) return "the header '" + name + "' cannot be sent";
+      if (!validHeaderName(name) || !isHeaderValue(value)) return "the header '" + name + "' cannot be sent";
       // "name;" is libcurl's way of sending a header whose value is empty.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
       transfer.headers = curl_slist_append(transfer.headers, line.c_str());

@@ -43,6 +43,10 @@ Http::Http() = default;
 
 Http::~Http() = default;
 
+bool isHeaderValue(std::string_view value) {
+  return value.size() <= kMaxHeaderValueBytes && value.find_first_of(std::string_view("\r\n\0", 3)) == value.npos;
+}
+
 HttpId Http::send(HttpRequest request, Callback done, const Object* owner) {
   HttpId id = nextId_++;
   std::string name = logName(request);

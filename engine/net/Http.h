@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,13 @@
 namespace eng {
 
 class Object;
+
+// The longest value a request header may have.
+inline constexpr size_t kMaxHeaderValueBytes = size_t{8} << 10;
+
+// Whether `value` can be sent as a header's value: no longer than kMaxHeaderValueBytes and
+// without NUL, CR or LF, which would cut the header or start another one.
+bool isHeaderValue(std::string_view value);
 
 // One HTTP exchange to make.
 struct HttpRequest {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <set>
 #include <system_error>
 
 #include "engine/assets/JsonReader.h"
@@ -122,6 +123,11 @@ class Prefs::Database {
   }
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
+
+  // Logs `line` the first time a key's value is found unusable, not on every read of it.
+  void reportOnce(std::string_view key, const std::string& line) {
+    if (reported_.emplace(key).second) Log::warning(line);
+  }
 
   // Opens `location` (a file or ":memory:"); returns an SQLite result code, and on failure
   // error() says why.
@@ -324,6 +330,7 @@ class Prefs::Database {
 
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, kStatementCount> statements_{};
+  std::set<std::string, std::less<>> reported_;
   std::string error_;
   int systemError_ = 0;
 };
@@ -403,8 +410,8 @@ std::optional<Prefs::Value> Prefs::find(std::string_view key) const {
         if (stored >= std::numeric_limits<int32_t>::min() && stored <= std::numeric_limits<int32_t>::max()) {
           value.emplace(static_cast<int32_t>(stored));
         } else {
-          Log::warning("Prefs: \"" + std::string(key) + "\" holds " + std::to_string(stored) +
-                       ", beyond a 32-bit integer; read as absent");
+          db_->reportOnce(key, "Prefs: \"" + std::string(key) + "\" holds " + std::to_string(stored) +
+                                   ", beyond a 32-bit integer; read as absent");
         }
         break;
       }
@@ -412,7 +419,7 @@ std::optional<Prefs::Value> Prefs::find(std::string_view key) const {
         value.emplace(static_cast<float>(sqlite3_column_double(row, 0)));
         break;
       default:
-        Log::warning("Prefs: \"" + std::string(key) + "\" holds a value of no known kind; read as absent");
+        db_->reportOnce(key, "Prefs: \"" + std::string(key) + "\" holds a value of no known kind; read as absent");
     }
   });
   return value;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
@@ -51,7 +52,7 @@ std::optional<std::vector<std::vector<int32_t>>> stageOf(const Json& stage, size
       std::optional<int32_t> entry = wholeIn(row[m], std::numeric_limits<int32_t>::min(), kHighestCode);
       const std::string place = "[" + std::to_string(n) + "][" + std::to_string(m) + "]";
       if (!entry || !isCellEntry(*entry)) {
-        problem = "its cell " + place + " is " + row[m].dump() + ", not -1, -2 or a picture of 1 to 100";
+        problem = "its cell " + place + " is " + eng::clipped(row[m].dump()) + ", not -1, -2 or a picture of 1 to 100";
         return std::nullopt;
       }
       const bool ring = n == 0 || m == 0 || n + 1 == rows || m + 1 == columns;
@@ -79,11 +80,13 @@ std::string G1_Pondro_Game::archiveText(const ArchiveData& data) {
 std::optional<G1_Pondro_Game::ArchiveData> G1_Pondro_Game::parseArchive(const std::string& text, size_t rows,
                                                                         size_t columns, int32_t totalTicks,
                                                                         std::string& problem) {
-  const Json record = Json::parse(text, nullptr, false);
-  if (!record.is_object()) {
-    problem = "it is not a JSON object";
+  std::string why;
+  const std::optional<Json> parsed = eng::tryReadJson(text, eng::kMaxStoredJsonBytes, &why);
+  if (!parsed || !parsed->is_object()) {
+    problem = "it is not a JSON object" + (why.empty() ? "" : " (" + why + ")");
     return std::nullopt;
   }
+  const Json& record = *parsed;
   ArchiveData data;
   auto time = record.find("time");
   std::optional<int32_t> ticks = time != record.end() ? wholeIn(*time, 1, totalTicks) : std::nullopt;

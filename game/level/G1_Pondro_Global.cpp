@@ -6,9 +6,9 @@
 #include <charconv>
 #include <limits>
 #include <optional>
-#include <set>
 #include <variant>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -33,13 +33,6 @@ constexpr const char* kLevelMode = "level";  // the mode of the level analytics
 constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
 constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
 
-// The corrupt values already reported, by key and text, so that a reader called every second
-// says it once.
-std::set<std::pair<std::string, std::string>>& reported() {
-  static std::set<std::pair<std::string, std::string>> values;
-  return values;
-}
-
 void restoreFirstValues() {
   G1_Pondro_Global::isPause = true;
   G1_Pondro_Global::screenRect = {};
@@ -48,7 +41,6 @@ void restoreFirstValues() {
   G1_Pondro_Global::propKey = {"hint", "upset", "bomb"};
   G1_Pondro_Global::propPrice.clear();
   G1_Pondro_Global::GameVersion = 2;
-  reported().clear();
 }
 
 // Registered beside the definitions, so that any use of the hub links it in.
@@ -66,12 +58,22 @@ std::string excerpt(std::string_view text) {
   return text.size() > kShown ? shown + "…" : shown;
 }
 
-// Logs, once per key and stored text, that the text is unusable and what is read instead.
+// Logs, once per key and stored text in a run, that the text is unusable and what is read
+// instead: the readers run every second and on every tap.
 void reportCorrupt(const std::string& key, const std::string& stored, const std::string& problem,
                    const std::string& readAs = "the default") {
-  if (!reported().emplace(key, stored).second) return;
-  eng::Log::warning("G1_Pondro_Global: \"" + key + "\" holds " + excerpt(stored) + ", which " + problem + "; read as " +
-                    readAs);
+  TesmerSDK_StorageMgr::ReportUnusable(
+      key, stored,
+      "G1_Pondro_Global: \"" + key + "\" holds " + excerpt(stored) + ", which " + problem + "; read as " + readAs);
+}
+
+// The JSON of a stored text; none when it is not JSON, nests too deeply or is longer than a
+// stored value may be (reported as `problem`, followed by the reader's reason).
+std::optional<Json> storedJson(const std::string& key, const std::string& text, const std::string& problem) {
+  std::string why;
+  std::optional<Json> json = eng::tryReadJson(text, eng::kMaxStoredJsonBytes, &why);
+  if (!json) reportCorrupt(key, text, problem + " (" + why + ")");
+  return json;
 }
 
 std::string describe(const eng::Prefs::Value& value) {
@@ -166,10 +168,12 @@ std::optional<std::string> envelopeData(const std::string& key, bool format) {
     return std::nullopt;
   }
   if (text->empty()) return std::nullopt;
-  Json envelope = Json::parse(*text, nullptr, false);
-  auto data = envelope.is_object() ? envelope.find("data") : envelope.end();
-  if (!envelope.is_object() || data == envelope.end()) {
-    reportCorrupt(key, *text, "is not a saved value {\"v\":5,\"data\":…}");
+  const std::string notAnEnvelope = "is not a saved value {\"v\":5,\"data\":…}";
+  std::optional<Json> envelope = storedJson(key, *text, notAnEnvelope);
+  if (!envelope) return std::nullopt;
+  auto data = envelope->is_object() ? envelope->find("data") : envelope->end();
+  if (!envelope->is_object() || data == envelope->end()) {
+    reportCorrupt(key, *text, notAnEnvelope);
     return std::nullopt;
   }
   if (!format && data->is_string()) return data->get<std::string>();
@@ -198,13 +202,14 @@ Json propInventory() {
   const std::string key = G1_Pondro_Global::localKey::LEVEL_MODE_PROP_NUM;
   std::string data = G1_Pondro_Global::getLinkLocal(key, false);
   if (data.empty()) return Json::object();
-  Json inventory = Json::parse(data, nullptr, false);
-  if (!inventory.is_object()) {
-    reportCorrupt(key, prefs().getString(key), "holds no inventory of props");
+  std::string why;
+  std::optional<Json> inventory = eng::tryReadJson(data, eng::kMaxStoredJsonBytes, &why);
+  if (!inventory || !inventory->is_object()) {
+    reportCorrupt(key, prefs().getString(key), "holds no inventory of props" + (why.empty() ? "" : " (" + why + ")"));
     return Json::object();
   }
   Json counts = Json::object();
-  for (const auto& [prop, count] : inventory.items()) {
+  for (const auto& [prop, count] : inventory->items()) {
     if (auto number = wholeMember(count, 0)) {
       counts[prop] = *number;
     } else {
@@ -219,7 +224,9 @@ Json propInventory() {
 G1_Pondro_Global::GiftBoxData parseGiftBox(const std::string& text) {
   const std::string key = G1_Pondro_Global::GIFT_BOX_RECORD_KEY;
   G1_Pondro_Global::GiftBoxData data;
-  Json record = Json::parse(text, nullptr, false);
+  std::optional<Json> parsed = storedJson(key, text, "is not a JSON object");
+  if (!parsed) return data;
+  const Json& record = *parsed;
   if (!record.is_object()) {
     reportCorrupt(key, text, "is not a JSON object");
     return data;
@@ -249,12 +256,15 @@ std::vector<std::string> storedSignDays() {
   const std::string key = G1_Pondro_Global::SIGN_RECORD_KEY;
   std::optional<std::string> text = storedText(key);
   if (!text || text->empty()) return {};
-  Json days = Json::parse(*text, nullptr, false);
+  const std::string notADateList = "is not a list of at most seven dates \"yyyy-MM-dd\"";
+  std::optional<Json> parsed = storedJson(key, *text, notADateList);
+  if (!parsed) return {};
+  const Json& days = *parsed;
   bool usable = days.is_array() && days.size() <= kDaysOfAWeek &&
                 std::all_of(days.begin(), days.end(),
                             [](const Json& day) { return day.is_string() && isDateText(day.get<std::string>()); });
   if (!usable) {
-    reportCorrupt(key, *text, "is not a list of at most seven dates \"yyyy-MM-dd\"");
+    reportCorrupt(key, *text, notADateList);
     return {};
   }
   return days.get<std::vector<std::string>>();
@@ -275,6 +285,26 @@ int32_t G1_Pondro_Global::curLevelStar = 0;
 std::vector<std::string> G1_Pondro_Global::propKey = {"hint", "upset", "bomb"};
 std::map<std::string, int32_t> G1_Pondro_Global::propPrice;
 int32_t G1_Pondro_Global::GameVersion = 2;
+
+std::vector<std::string> G1_Pondro_Global::storedKeys() {
+  std::vector<std::string> keys = {
+      localKey::LEVEL,
+      localKey::LEVEL_MODE_PROP_NUM,
+      localKey::STAR,
+      localKey::ROOM_DRESS_UP_COIN,
+      GIFT_BOX_RECORD_KEY,
+      LUCKY_BOX_RECORD_KEY,
+      SIGN_RECORD_KEY,
+      TURNTABLE_FREE_DAY_KEY,
+      GAME_ARCHIVE_RECORD_KEY,
+      LOCAL_VERSION_RECORD_KEY,
+      MO_Tool::VIBRATE_LEVEL_KEY,
+  };
+  for (const TesmerSDKManager::StoredKey& sdkKey : TesmerSDKManager::StoredKeys()) {
+    keys.push_back(sdkKey.prefixed ? std::string(GAME_NAME) + sdkKey.key : std::string(sdkKey.key));
+  }
+  return keys;
+}
 
 void G1_Pondro_Global::init() { propPrice = {{"bomb", 50}, {"upset", 100}, {"hint", 50}}; }
 

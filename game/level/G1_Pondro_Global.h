@@ -81,6 +81,13 @@ class G1_Pondro_Global {
   static constexpr const char* GAME_ARCHIVE_RECORD_KEY = "pondro_game_archive_record";
   static constexpr const char* LOCAL_VERSION_RECORD_KEY = "gmvtz_local_version_record";
 
+  // The name the game gives the SDK, which puts it before the SDK's prefixed keys.
+  static constexpr const char* GAME_NAME = "G1_Pondro";
+
+  // Every key that the game and the SDK read from the preference store, as stored (prefixed
+  // keys after GAME_NAME): what a check of the store, or a test of damaged values, goes over.
+  static std::vector<std::string> storedKeys();
+
   // The seconds of running time between two claims of the lucky box.
   static constexpr int32_t kLuckyBoxSeconds = 600;
 

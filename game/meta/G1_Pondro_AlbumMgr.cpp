@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Fields.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // The instance that ticks; the only one that ever starts its work in a world.
 eng::Weak<G1_Pondro_AlbumMgr> ticking;
@@ -89,11 +90,13 @@ void G1_Pondro_AlbumMgr::loadGiftAwards() {
     return;
   }
   const std::string& path = giftAwardTxt->path();
-  Json list = Json::parse(giftAwardTxt->text(), nullptr, false);
-  if (!list.is_array()) {
-    eng::Log::error("G1_Pondro_AlbumMgr: the award list " + path + " is not a JSON array");
+  std::string why = "not an array";
+  std::optional<Json> parsed = eng::tryReadJson(giftAwardTxt->text(), eng::kMaxAssetJsonBytes, &why);
+  if (!parsed || !parsed->is_array()) {
+    eng::Log::error("G1_Pondro_AlbumMgr: the award list " + path + " is not a JSON array (" + why + ")");
     return;
   }
+  const Json& list = *parsed;
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string where = path + " [" + std::to_string(i) + "]";
     if (list[i].is_object()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
@@ -73,14 +74,15 @@ std::string substituted(std::string text, const G1_Pondro_i18nMgr::Params& para)
 // The label table of a text resource; none, logged, when it is not a JSON object. Members
 // that are no text are left out, logged.
 std::optional<std::map<std::string, std::string>> parseTable(const eng::TextAsset& asset) {
-  using Json = nlohmann::json;
-  Json parsed = Json::parse(asset.text(), nullptr, false);
-  if (!parsed.is_object()) {
-    eng::Log::error("G1_Pondro_i18nMgr: the label table " + asset.path() + " is not a JSON object; it is not used");
+  std::string why = "not an object";
+  std::optional<nlohmann::ordered_json> parsed = eng::tryReadJson(asset.text(), eng::kMaxAssetJsonBytes, &why);
+  if (!parsed || !parsed->is_object()) {
+    eng::Log::error("G1_Pondro_i18nMgr: the label table " + asset.path() + " is not a JSON object (" + why +
+                    "); it is not used");
     return std::nullopt;
   }
   std::map<std::string, std::string> table;
-  for (const auto& [key, text] : parsed.items()) {
+  for (const auto& [key, text] : parsed->items()) {
     if (text.is_string()) {
       table.emplace(key, text.get<std::string>());
     } else {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "sdk/framework/TesmerSDK_EventCenter.h"
@@ -29,8 +30,10 @@ int64_t storedWhole(const char* key, int64_t def, int64_t lowest, int64_t highes
   const std::string text = storage().GetString(key, std::to_string(def));
   std::optional<int64_t> value = parseWhole(text);
   if (value && *value >= lowest && *value <= highest) return *value;
-  eng::Log::warning(std::string("TesmerSDK_CheckData: \"") + key + "\" holds \"" + text + "\", no whole number of " +
-                    std::to_string(lowest) + " … " + std::to_string(highest) + "; read as " + std::to_string(def));
+  TesmerSDK_StorageMgr::ReportUnusable(key, text,
+                                       std::string("TesmerSDK_CheckData: \"") + key + "\" holds \"" +
+                                           eng::clipped(text) + "\", no whole number of " + std::to_string(lowest) +
+                                           " … " + std::to_string(highest) + "; read as " + std::to_string(def));
   return def;
 }
 

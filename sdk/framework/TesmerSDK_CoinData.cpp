@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "sdk/framework/TesmerSDK_EventCenter.h"
@@ -60,8 +61,9 @@ std::string TesmerSDK_CoinData::coinText(double value) {
 double TesmerSDK_CoinData::readStoredBalance() {
   std::string text = storage().GetString(TesmerSDK_GlobalValue::Key_Gold, CoinInitVal, false);
   if (auto balance = parseBalance(text)) return *balance;
-  eng::Log::warning(std::string("TesmerSDK_CoinData: \"") + TesmerSDK_GlobalValue::Key_Gold + "\" holds \"" + text +
-                    "\", not a number of coins; read as 0");
+  TesmerSDK_StorageMgr::ReportUnusable(TesmerSDK_GlobalValue::Key_Gold, text,
+                                       std::string("TesmerSDK_CoinData: \"") + TesmerSDK_GlobalValue::Key_Gold +
+                                           "\" holds \"" + eng::clipped(text) + "\", not a number of coins; read as 0");
   return 0;
 }
 

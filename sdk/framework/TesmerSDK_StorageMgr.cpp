@@ -7,9 +7,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Statics.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_EventCenter.h"
@@ -21,7 +24,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kIndexKey = "allKey";
+constexpr const char* kIndexKey = TesmerSDK_StorageMgr::INDEX_KEY;
 constexpr const char* kStringTag = "string";
 constexpr const char* kIntTag = "int";
 constexpr const char* kFloatTag = "float";
@@ -93,7 +96,22 @@ T storedOrDefault(const std::string& fullKey, const T& defaultVal) {
   return typed ? std::move(*typed) : defaultVal;
 }
 
+// The values already reported unusable, by key and a hash of the stored value: a hash, so that
+// a 10 MB value is not kept twice.
+std::set<std::pair<std::string, size_t>>& reportedValues() {
+  static std::set<std::pair<std::string, size_t>> reported;
+  return reported;
+}
+
+const bool reportsForgottenOnReset = (eng::Statics::onReset([] { reportedValues().clear(); }), true);
+
 std::string compactJson(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool isTag(const Json& value) {
+  if (!value.is_string()) return false;
+  const auto& tag = value.get_ref<const std::string&>();
+  return tag == kStringTag || tag == kIntTag || tag == kFloatTag || tag == kBoolTag;
+}
 
 std::string tagOf(const Json& index, const std::string& key) {
   auto entry = index.find(key);
@@ -133,8 +151,9 @@ std::string decimalText(float value) {
 }  // namespace tesmer_detail
 
 struct TesmerSDK_StorageMgr::ParsedIndex {
-  // The index as the store holds it now. Its text is never taken from memory, so that edits
-  // made behind the storage's back (by the inspector or another tool) are seen at once.
+  // The index as the store holds it now. Its text is read from the store, so that edits made
+  // behind the storage's back (by the inspector or another tool) are seen at once, but parsed
+  // again only when it changed.
   const Json& read() {
     std::string current = store().getString(kIndexKey);
     if (current != text) {
@@ -150,25 +169,51 @@ struct TesmerSDK_StorageMgr::ParsedIndex {
     index = std::move(updated);
   }
 
+  // Whether `key` may enter `index`; says once a run why a key may not.
+  bool admits(const Json& listed, const std::string& key) {
+    std::string refusal;
+    if (key.size() > kMaxIndexedKeyBytes) {
+      refusal = "a key of " + std::to_string(key.size()) + " bytes (" + eng::clipped(key, 40) + ") is longer than " +
+                std::to_string(kMaxIndexedKeyBytes) + " bytes";
+    } else if (listed.size() >= kMaxIndexEntries) {
+      refusal = "the index is full at " + std::to_string(kMaxIndexEntries) + " keys";
+    } else {
+      return true;
+    }
+    if (!refusedOnce) {
+      eng::Log::warning("TesmerSDK_StorageMgr: " + refusal + "; the key is kept but not listed in \"" + kIndexKey +
+                        "\" (said once)");
+      refusedOnce = true;
+    }
+    return false;
+  }
+
  private:
-  // An absent index is empty; a damaged one is too, with a warning once per damaged text, and
-  // the next write replaces it.
+  // An absent index is empty; a damaged or oversized one is too, with a warning once per text,
+  // and the next write replaces it.
   static Json parse(const std::string& text) {
     if (text.empty()) return Json::object();
     std::string problem = "not an object";
-    try {
-      Json parsed = eng::readJson(text);
-      if (parsed.is_object()) return parsed;
-    } catch (const eng::JsonError& error) {
-      problem = error.what();
+    std::optional<Json> parsed = eng::tryReadJson(text, kMaxIndexBytes, &problem);
+    if (parsed && parsed->is_object()) {
+      if (parsed->size() > kMaxIndexEntries) {
+        problem = "more than " + std::to_string(kMaxIndexEntries) + " keys";
+      } else if (!std::all_of(parsed->begin(), parsed->end(), isTag)) {
+        problem = "a member that is no type tag";
+      } else {
+        return std::move(*parsed);
+      }
     }
-    eng::Log::warning(std::string("TesmerSDK_StorageMgr: \"") + kIndexKey + "\" does not hold a JSON object (" +
-                      problem + "); read as an empty index");
+    TesmerSDK_StorageMgr::ReportUnusable(kIndexKey, text,
+                                         std::string("TesmerSDK_StorageMgr: \"") + kIndexKey +
+                                             "\" does not hold a JSON object (" + problem +
+                                             "); read as an empty index");
     return Json::object();
   }
 
   std::string text;
   Json index = Json::object();
+  bool refusedOnce = false;
 };
 
 struct TesmerSDK_StorageMgr::Batch::Scope {
@@ -254,13 +299,20 @@ TesmerSDK_KeyIndex TesmerSDK_StorageMgr::GetAllKey() {
 
 void TesmerSDK_StorageMgr::SetAllKey(const TesmerSDK_KeyIndex& allSavePrefs) {
   Json index = Json::object();
-  for (const auto& [key, tag] : allSavePrefs) index[key] = tag;
+  for (const auto& [key, tag] : allSavePrefs) {
+    if (index.contains(key) || index_->admits(index, key)) index[key] = tag;
+  }
   index_->write(std::move(index));
+}
+
+void TesmerSDK_StorageMgr::ReportUnusable(const std::string& fullKey, std::string_view stored,
+                                          const std::string& line) {
+  if (reportedValues().emplace(fullKey, std::hash<std::string_view>{}(stored)).second) eng::Log::warning(line);
 }
 
 void TesmerSDK_StorageMgr::AddKey(const std::string& key, const std::string& typeName) {
   const Json& index = index_->read();
-  if (!index.contains(key)) {
+  if (!index.contains(key) && index_->admits(index, key)) {
     Json updated = index;
     updated[key] = typeName;
     index_->write(std::move(updated));
@@ -295,8 +347,8 @@ void TesmerSDK_StorageMgr::FixedKey(const std::string& key, const std::string& f
     if ((parsed = value.has_value())) SetBool(key, *value, false);
   }
   if (!parsed) {
-    eng::Log::warning("TesmerSDK_StorageMgr: \"" + fixedVal + "\" is not a valid " + tag + " for \"" + key +
-                      "\"; the value is left unchanged");
+    eng::Log::warning("TesmerSDK_StorageMgr: \"" + eng::clipped(fixedVal) + "\" is not a valid " + tag + " for \"" +
+                      key + "\"; the value is left unchanged");
   }
   ChangeKeyValEventTrigger(key);
   raiseStorageChange();

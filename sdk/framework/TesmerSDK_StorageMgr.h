@@ -22,6 +22,19 @@ using TesmerSDK_KeyIndex = std::vector<std::pair<std::string, std::string>>;
 class TesmerSDK_StorageMgr : public TesmerSDK_BaseManager<TesmerSDK_StorageMgr> {
  public:
   static constexpr const char* ON_STORAGE_CHANGE = "ON_STORAGE_CHANGE";
+  static constexpr const char* INDEX_KEY = "allKey";
+
+  // Bounds of the key index, so that reading and rewriting it stays cheap whatever the store
+  // holds: a longer index text reads as empty (and the next write replaces it); keys past the
+  // entries, or longer than a key may be, are kept in the store but not listed.
+  static constexpr size_t kMaxIndexBytes = size_t{256} << 10;
+  static constexpr size_t kMaxIndexEntries = 1024;
+  static constexpr size_t kMaxIndexedKeyBytes = 200;
+
+  // Logs `line` unless it was logged for this key and this stored value already in this run: a
+  // reader called every frame or on every tap says once that the value under `fullKey` is
+  // unusable. `line` should quote the value through eng::clipped.
+  static void ReportUnusable(const std::string& fullKey, std::string_view stored, const std::string& line);
 
   // While one lives, what the storage writes (values, the key index) is read back at once but
   // reaches the device's store only when the outermost one ends, in one commit: a stop in

@@ -22,9 +22,10 @@ std::string objectText(const T& value) {
 // Records hold such numbers only when edited by hand: every integer is written as one.
 std::string recordNumberProblem(const nlohmann::ordered_json& record);
 
-inline void warnNotObject(const std::string& fullKey, const std::string& reason) {
-  eng::Log::warning("TesmerSDK_StorageMgr: the text under \"" + fullKey + "\" is not the object asked for (" + reason +
-                    "); read as the default");
+inline void warnNotObject(const std::string& fullKey, const std::string& text, const std::string& reason) {
+  TesmerSDK_StorageMgr::ReportUnusable(fullKey, text,
+                                       "TesmerSDK_StorageMgr: the text under \"" + fullKey +
+                                           "\" is not the object asked for (" + reason + "); read as the default");
 }
 
 }  // namespace tesmer_detail
@@ -42,18 +43,18 @@ std::optional<T> TesmerSDK_StorageMgr::GetObject(const std::string& key, const s
   std::string text = ReadObjectText(fullKey, defaultVal ? tesmer_detail::objectText(*defaultVal) : "null");
   std::optional<T> value = defaultVal;
   try {
-    auto json = eng::readJson(text);
+    auto json = eng::readJson(text, eng::kMaxStoredJsonBytes);
     if (json.is_null()) {
       value.reset();
     } else if (std::string problem = tesmer_detail::recordNumberProblem(json); !problem.empty()) {
-      tesmer_detail::warnNotObject(fullKey, problem);
+      tesmer_detail::warnNotObject(fullKey, text, problem);
     } else {
       value = json.template get<T>();
     }
   } catch (const eng::JsonError& error) {
-    tesmer_detail::warnNotObject(fullKey, error.what());
+    tesmer_detail::warnNotObject(fullKey, text, error.what());
   } catch (const nlohmann::ordered_json::exception& error) {
-    tesmer_detail::warnNotObject(fullKey, error.what());
+    tesmer_detail::warnNotObject(fullKey, text, error.what());
   }
   AddKey(fullKey, "string");
   return value;

@@ -1,12 +1,16 @@
 #include "sdk/services/TesmerSDKManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
@@ -14,12 +18,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdk/framework/TesmerSDK_CheckData.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
+#include "sdk/framework/TesmerSDK_StorageMgr.h"
 #include "sdk/services/TesmerSDKBase.h"
 #include "sdk/services/TesmerSDKForAndroid.h"
 #include "sdk/services/TesmerSDK_AgeNotice.h"
+#include "sdk/services/TesmerSDK_AndroidUtil.h"
 #include "sdk/services/TesmerSDK_Endpoints.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 #include "sdk/services/TesmerSDK_Yinsi.h"
@@ -44,6 +51,23 @@ std::string newDeviceIdentifier() {
   std::string identifier(32, '0');
   for (char& c : identifier) c = kAlphabet[pick(entropy)];
   return identifier;
+}
+
+// A stored identifier of the kind the SDK makes: letters and digits (a dash or an underscore
+// allowed), not too many. Anything else was damaged, and a request header could not carry it.
+bool isDeviceIdentifier(std::string_view text) {
+  constexpr size_t kLongest = 64;
+  return text.size() <= kLongest && std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+         });
+}
+
+// `value`, or "" with one line when a request header cannot carry it.
+std::string sendableOrEmpty(std::string value, const std::string& what) {
+  if (eng::isHeaderValue(value)) return value;
+  eng::Log::warning("TesmerSDKManager: " + what + " (" + std::to_string(value.size()) +
+                    " bytes) cannot be sent in a header; read as \"\"");
+  return {};
 }
 
 // The root canvas drawn first (the scene's own, under any overlay); none without one.
@@ -97,6 +121,27 @@ Json dataJson(const TesmerSDKManager::data& data) {
 
 }  // namespace
 
+const std::vector<TesmerSDKManager::StoredKey>& TesmerSDKManager::StoredKeys() {
+  static const std::vector<StoredKey> keys = {
+      {TesmerSDK_GlobalValue::MusicSwitch, false},
+      {TesmerSDK_GlobalValue::SoundSwitch, false},
+      {TesmerSDK_GlobalValue::VibrateSwitch, false},
+      {TesmerSDK_GlobalValue::AudioVolControl, false},
+      {TesmerSDK_GlobalValue::Key_Gold, false},
+      {TesmerSDK_StorageMgr::INDEX_KEY, false},
+      {kUuidKey, false},
+      {kDataVersionKey, false},
+      {TesmerSDK_Yinsi::kConsentKey, false},
+      {TesmerSDK_verified::kSuppressKey, false},
+      {TesmerSDK_AndroidUtil::kRateRequestsKey, false},
+      {TesmerSDK_AndroidUtil::kRateShownKey, false},
+      {TesmerSDK_AndroidUtil::kRateCountKey, false},
+      {TesmerSDK_CheckData::checkDataTimeStempSaveKEY, true},
+      {TesmerSDK_CheckData::checkCountSaveKey, true},
+  };
+  return keys;
+}
+
 TesmerSDKManager* TesmerSDKManager::Instance() { return instance_.get(); }
 
 void TesmerSDKManager::awake() {
@@ -131,7 +176,7 @@ void TesmerSDKManager::SDKInit() {
     for (size_t at = key.find("qgame_"); at != std::string::npos; at = key.find("qgame_")) key.erase(at, 6);
   }
   dataVersion = prefs().getInt(kDataVersionKey, 0);
-  platformString = sdk().getPlatformString();
+  platformString = sendableOrEmpty(sdk().getPlatformString(), "the channel the host names");
   platform = sdk().platform();
   setOpenId_uuid();
   sdk().Init();
@@ -142,6 +187,12 @@ void TesmerSDKManager::setOpenId_uuid() {
   // The identifier is personal: the log says whether one was stored, never what it is.
   eng::Log::debug(std::string("------l") +
                   (stored.empty() ? "(no device identifier stored)" : "(device identifier read)"));
+  if (!stored.empty() && !isDeviceIdentifier(stored)) {
+    // Sent in a header of every request, such a value would make every one of them fail.
+    eng::Log::warning("TesmerSDKManager: the stored device identifier (" + std::to_string(stored.size()) +
+                      " bytes) is not one that can be sent; a new one is made");
+    stored.clear();
+  }
   if (stored.empty()) {
     stored = newDeviceIdentifier();
     prefs().setString(kUuidKey, stored);
@@ -175,14 +226,16 @@ void TesmerSDKManager::initOnlineData() {
 }
 
 std::optional<TesmerSDKManager::loginRepon> TesmerSDKManager::readLoginAnswer(const std::string& answer) {
-  Json json = Json::parse(answer, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    eng::Log::warning("TesmerSDKManager: the online configuration is not a JSON object; nothing changes");
+  std::string why = "not an object";
+  std::optional<Json> parsed = eng::tryReadJson(answer, eng::kMaxAnswerJsonBytes, &why);
+  if (!parsed || !parsed->is_object()) {
+    eng::Log::warning("TesmerSDKManager: the online configuration is not a JSON object (" + why + "); nothing changes");
     return std::nullopt;
   }
+  const Json& json = *parsed;
   auto code = json.find("code");
   if (code == json.end() || !code->is_number() || code->get<double>() != 200) return std::nullopt;
-  eng::Log::debug("   请求在线参数：" + answer);
+  eng::Log::debug("   请求在线参数：" + std::to_string(answer.size()) + " bytes, code 200");
   const Json* data = memberObject(json, "data");
   const Json* config = data ? memberObject(*data, "gameConfig") : nullptr;
   if (!config) {

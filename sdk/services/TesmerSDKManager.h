@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sdk/framework/TesmerSDK_Singletons.h"
 
@@ -40,6 +41,18 @@ class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
 
   // The same object as GetInstance(), once it exists; none before.
   static TesmerSDKManager* Instance();
+
+  // A key that the SDK reads from the preference store: stored as `key` or, when `prefixed`,
+  // after the game's name.
+  struct StoredKey {
+    const char* key;
+    bool prefixed;
+  };
+  // Every key that the SDK reads from the preference store.
+  static const std::vector<StoredKey>& StoredKeys();
+
+  static constexpr const char* kUuidKey = "tesmer_sdk_openid_uuid";
+  static constexpr const char* kDataVersionKey = "tesmer_sdk_online_version";
 
   // The device identifier (32 letters and digits), empty until SDKInit.
   std::string openid_uuid;
@@ -115,9 +128,6 @@ class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
   void onDestroy() override;
 
  private:
-  static constexpr const char* kUuidKey = "tesmer_sdk_openid_uuid";
-  static constexpr const char* kDataVersionKey = "tesmer_sdk_online_version";
-
   eng::Node* openAgeNotice(eng::Node* parent);
 
   eng::Weak<TesmerSDKBase> sdk_;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -76,7 +77,7 @@ struct RateListeners {
 RateListeners rateListeners;
 
 // A member of a host message as a 32-bit integer: `fallback` when absent, none when of another kind.
-std::optional<int32_t> wholeMember(const nlohmann::json& message, const char* name, int32_t fallback) {
+std::optional<int32_t> wholeMember(const nlohmann::ordered_json& message, const char* name, int32_t fallback) {
   auto member = message.find(name);
   if (member == message.end()) return fallback;
   if (!member->is_number_integer()) return std::nullopt;
@@ -88,11 +89,13 @@ std::optional<int32_t> wholeMember(const nlohmann::json& message, const char* na
 
 // The message as a videoCall, or none, with the line that says why.
 std::optional<videoCall> readVideoCall(const std::string& json) {
-  auto message = nlohmann::json::parse(json, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) {
-    eng::Log::warning("TesmerSDK_AndroidUtil: a host message that is not a JSON object is ignored");
+  std::string why = "not an object";
+  std::optional<nlohmann::ordered_json> parsed = eng::tryReadJson(json, eng::kMaxMessageJsonBytes, &why);
+  if (!parsed || !parsed->is_object()) {
+    eng::Log::warning("TesmerSDK_AndroidUtil: a host message that is not a JSON object is ignored (" + why + ")");
     return std::nullopt;
   }
+  const nlohmann::ordered_json& message = *parsed;
   auto code = wholeMember(message, "code", TesmerSDK_AndroidUtil::ACTION_AD_WATCH);
   auto flag = wholeMember(message, "flag", -1);
   auto actionId = wholeMember(message, "action_id", -1);
@@ -314,8 +317,8 @@ void TesmerSDK_AndroidUtil::Vibrate(int32_t s) {
 // ---------------------------------------------------------------- the rating prompt
 
 bool TesmerSDK_AndroidUtil::ShowRate(eng::Node* comment) {
-  int32_t requests = prefs().getInt("rate_reqcount", 0);
-  int32_t shownTimes = prefs().getInt("isShow", 0);
+  int32_t requests = prefs().getInt(kRateRequestsKey, 0);
+  int32_t shownTimes = prefs().getInt(kRateShownKey, 0);
   bool shown = false;
   if (getBoolValue("isShowRate", true)) {
     int32_t index = getIntValue("rate_index", rate_index);
@@ -323,15 +326,15 @@ bool TesmerSDK_AndroidUtil::ShowRate(eng::Node* comment) {
     int64_t remainder = interval == 0 ? requests : requests % interval;
     if (requests > index && remainder == interval - 2) {
       eng::Log::debug("广告页面是否显示：" + std::to_string(shownTimes));
-      if (shownTimes == 0 && prefs().getInt("showRateCount", 0) >= 5) {
-        prefs().setInt("isShow", 1);  // retired without being shown
+      if (shownTimes == 0 && prefs().getInt(kRateCountKey, 0) >= 5) {
+        prefs().setInt(kRateShownKey, 1);  // retired without being shown
       } else if (shownTimes == 0 && comment) {
         shown = offerRating(*comment);
       }
     }
   }
   int32_t counted = requests == std::numeric_limits<int32_t>::max() ? requests : requests + 1;
-  prefs().setInt("rate_reqcount", counted);
+  prefs().setInt(kRateRequestsKey, counted);
   eng::Log::debug("reqCount：" + std::to_string(counted));
   return shown;
 }
@@ -353,7 +356,7 @@ bool TesmerSDK_AndroidUtil::offerRating(eng::Node& comment) {
     callAndroid(ACTION_RATE);
     if (auto* bridge = instance()) bridge->raiseEvent(TesmerSDK_AdType::Active_showRate);
     if (prompt) prompt->setActive(false);
-    prefs().setInt("isShow", prefs().getInt("isShow", 0) + 1);
+    prefs().setInt(kRateShownKey, prefs().getInt(kRateShownKey, 0) + 1);
   };
   auto decline = [prompt] {
     if (prompt) prompt->setActive(false);

@@ -68,6 +68,11 @@ class TesmerSDK_AndroidUtil : public eng::Component, public eng::HostMessageRece
  public:
   static constexpr const char* kReceiverNode = "androidReceiverObj";
   static constexpr const char* kHostClass = "com.util.JsUtil";
+  // The rating prompt's counters in the preference store: requests counted, times shown, and the
+  // count after which a prompt never shown retires.
+  static constexpr const char* kRateRequestsKey = "rate_reqcount";
+  static constexpr const char* kRateShownKey = "isShow";
+  static constexpr const char* kRateCountKey = "showRateCount";
 
   static constexpr int32_t STATE_PAUSE = 10;
   static constexpr int32_t STATE_RESUME = 20;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -220,12 +221,14 @@ void TesmerSDK_BuriedPointInfoPanel::onDestroy() {
 void TesmerSDK_BuriedPointInfoPanel::readKeyFilter() {
   auto filter = TesmerSDK_ResMgr::GetInstance()->Load<eng::TextAsset>(kKeyFilter);
   if (!filter) return;
-  auto keys = nlohmann::json::parse(filter->text(), nullptr, false);
-  if (!keys.is_array()) {
-    eng::Log::warning(std::string("TesmerSDK_BuriedPointInfoPanel: ") + kKeyFilter + " is not a JSON array of keys");
+  std::string why = "not an array";
+  auto keys = eng::tryReadJson(filter->text(), eng::kMaxAssetJsonBytes, &why);
+  if (!keys || !keys->is_array()) {
+    eng::Log::warning(std::string("TesmerSDK_BuriedPointInfoPanel: ") + kKeyFilter + " is not a JSON array of keys (" +
+                      why + ")");
     return;
   }
-  for (const auto& key : keys) {
+  for (const auto& key : *keys) {
     if (key.is_string()) includeKeys.push_back(key.get<std::string>());
   }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
 
@@ -58,8 +59,9 @@ void TesmerSDK_Endpoints::CheckAuthentication(const std::string& idNum, const st
 }
 
 std::optional<int32_t> TesmerSDK_Endpoints::AuthenticationStatus(const std::string& answer) {
-  auto json = nlohmann::json::parse(answer, nullptr, false);
-  const nlohmann::json* status = nullptr;
+  auto parsed = eng::tryReadJson(answer, eng::kMaxAnswerJsonBytes);
+  const nlohmann::ordered_json json = parsed ? std::move(*parsed) : nlohmann::ordered_json();
+  const nlohmann::ordered_json* status = nullptr;
   if (json.is_object()) {
     auto data = json.find("data");
     if (data != json.end() && data->is_object()) {

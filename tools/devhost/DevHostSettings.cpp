@@ -6,12 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 
 namespace devhost {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 std::optional<eng::HostValue> valueOf(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -39,11 +40,13 @@ bool readSeconds(const Json& record, const char* name, float& seconds, std::stri
 }  // namespace
 
 std::optional<DevHostSettings> DevHostSettings::parse(const std::string& json, std::string& error) {
-  Json file = Json::parse(json, nullptr, false);
-  if (file.is_discarded() || !file.is_object()) {
-    error = "not a JSON object";
+  std::string why = "not an object";
+  std::optional<Json> parsed = eng::tryReadJson(json, eng::kMaxAssetJsonBytes, &why);
+  if (!parsed || !parsed->is_object()) {
+    error = "not a JSON object (" + why + ")";
     return std::nullopt;
   }
+  const Json& file = *parsed;
   DevHostSettings settings;
   if (auto values = file.find("values"); values != file.end()) {
     if (!values->is_object()) {

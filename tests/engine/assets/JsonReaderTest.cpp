@@ -14,9 +14,9 @@ std::string nested(int levels, std::string_view inner = "1") {
          std::string(static_cast<size_t>(levels), ']');
 }
 
-std::string problemOf(std::string_view text) {
+std::string problemOf(std::string_view text, size_t maxBytes = eng::kMaxJsonBytes) {
   try {
-    eng::readJson(text);
+    eng::readJson(text, maxBytes);
   } catch (const eng::JsonError& error) {
     return error.what();
   }
@@ -33,11 +33,23 @@ TEST(JsonReader, ReadsDocumentsInTheirOwnOrderAndARepeatedNameKeepsItsFirstPlace
 TEST(JsonReader, RefusesNestingBeyondTheLimitHoweverDeep) {
   EXPECT_EQ(eng::readJson(nested(eng::kMaxJsonDepth)).dump(), nested(eng::kMaxJsonDepth));
   for (int levels : {eng::kMaxJsonDepth + 1, 100000}) {
-    EXPECT_EQ(problemOf(nested(levels)), "arrays and objects nest deeper than 64 levels") << levels;
+    EXPECT_EQ(problemOf(nested(levels)), "arrays and objects nest deeper than 256 levels") << levels;
   }
   std::string objects;
   for (int i = 0; i < 100000; ++i) objects += R"({"a":)";
-  EXPECT_EQ(problemOf(objects), "arrays and objects nest deeper than 64 levels") << "unfinished, still refused";
+  EXPECT_EQ(problemOf(objects), "arrays and objects nest deeper than 256 levels") << "unfinished, still refused";
+}
+
+TEST(JsonReader, RefusesATextLongerThanItsSourceAllowsBeforeReadingIt) {
+  const std::string text = "\"" + std::string(100, 'x') + "\"";
+  EXPECT_EQ(eng::readJson(text, text.size()).get<std::string>().size(), 100u);
+  EXPECT_EQ(problemOf(text, text.size() - 1), "the text is 102 bytes, more than the 101 allowed");
+  std::string problem;
+  EXPECT_FALSE(eng::tryReadJson(nested(100000), 1000, &problem));
+  EXPECT_THAT(problem, HasSubstr("more than the 1000 allowed"));
+  EXPECT_FALSE(eng::tryReadJson(nested(100000), eng::kMaxJsonBytes, &problem)) << "under the size, still too deep";
+  EXPECT_THAT(problem, HasSubstr("nest deeper"));
+  EXPECT_EQ(eng::tryReadJson("[1]", 3)->dump(), "[1]");
 }
 
 TEST(JsonReader, ReadsAnObjectOfManyMembersInOnePass) {

@@ -247,7 +247,7 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithALineNamingFileAndProblem) {
                       "template Game/prefab/broken: dialog/caption: Dialog: required reference 'title' is missing"},
            BrokenCase{R"({"components": [{"$type": "Dialog", "title": "@gone", "frame": "@"}]})",
                       "unresolved reference 'title' to @gone"},
-           BrokenCase{deepTemplate(100000), "bad JSON: arrays and objects nest deeper than 64 levels"},
+           BrokenCase{deepTemplate(100000), "bad JSON: arrays and objects nest deeper than 256 levels"},
            BrokenCase{R"({"layer": 1e300})", "'layer' must be a whole number from -2147483648 to 2147483647"},
            BrokenCase{R"({"components": [{"$type": "Panel", "level": 2147483648}]})",
                       "'level' must be a whole number from"},

@@ -323,6 +323,7 @@ TEST_F(CurlTransportTest, RequestsThatCannotBeSentSafelyAreRefusedWithoutConnect
   for (const auto& [method, header, error] : std::vector<Refusal>{
            {"GET", {"uuid", "x\r\nX-Injected: 1"}, "the header 'uuid' cannot be sent"},
            {"GET", {"channel", std::string("a\0b", 3)}, "the header 'channel' cannot be sent"},
+           {"GET", {"device", std::string(eng::kMaxHeaderValueBytes + 1, 'd')}, "the header 'device' cannot be sent"},
            {"GET", {"bad name", "1"}, "the header 'bad name' cannot be sent"},
            {"GET", {"umid:x", "1"}, "the header 'umid:x' cannot be sent"},
            {"DELETE", {"uuid", "1"}, "unsupported HTTP method 'DELETE'"},

@@ -202,6 +202,7 @@ std::vector<CorruptCase> corruptCases() {
   auto freeTurn = [] { return Global::isFreeTurnTable() ? std::string("free") : std::string("used"); };
   auto version = [] { return std::to_string(Global::checkGameVersion()); };
   auto dressUp = [] { return std::to_string(Global::getDressUpCoin()); };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::string eightDays = R"(["2026-03-01","2026-03-02","2026-03-03","2026-03-04","2026-03-05",)"
                                 R"("2026-03-06","2026-03-07","2026-03-08"])";
   return {
@@ -211,13 +212,19 @@ std::vector<CorruptCase> corruptCases() {
       {"LevelZero", kLevel, std::string(R"({"v":5,"data":"0"})"), level, "1"},
       {"LevelBeyond32Bits", kLevel, std::string(R"({"v":5,"data":"99999999999"})"), level, "1"},
       {"LevelAsInteger", kLevel, int32_t{8}, level, "1"},
+      // Writing a document this deep back out once overflowed the stack on every start.
+      {"LevelNestedDeeply", kLevel, "{\"v\":5,\"data\":" + deep + "}", level, "1"},
+      {"LevelBeforeANulByte", kLevel, std::string("{\"v\":5,\"data\":\"7\"}\0junk", 23), level, "1"},
+      {"LevelOfTenMegabytes", kLevel, "{\"v\":5,\"data\":\"" + std::string(10'000'000, '7') + "\"}", level, "1"},
       {"StarsBelowZero", kStar, std::string(R"({"v":5,"data":"-3"})"), star, "0"},
       {"InventoryNotJson", kProps, std::string(R"({"v":5,"data":"{hint:3"})"), hint, "100"},
       {"InventoryAList", kProps, std::string(R"({"v":5,"data":"[1,2]"})"), hint, "100"},
       {"InventoryCountAText", kProps, std::string(R"({"v":5,"data":"{\"hint\":\"lots\"}"})"), hint, "100"},
+      {"InventoryNestedDeeply", kProps, "{\"v\":5,\"data\":\"" + deep + "\"}", hint, "100"},
       {"InventoryCountNegative", kProps, std::string(R"({"v":5,"data":"{\"hint\":-5}"})"), hint, "100"},
       {"GiftBoxNotJson", Global::GIFT_BOX_RECORD_KEY, std::string("{\"curStar\":"), giftBox, "0/0/1500"},
       {"GiftBoxAList", Global::GIFT_BOX_RECORD_KEY, std::string("[12]"), giftBox, "0/0/1500"},
+      {"GiftBoxNestedDeeply", Global::GIFT_BOX_RECORD_KEY, "{\"curStar\":" + deep + "}", giftBox, "0/0/1500"},
       {"GiftBoxAsInteger", Global::GIFT_BOX_RECORD_KEY, int32_t{12}, giftBox, "0/0/1500"},
       {"GiftBoxStarsAText", Global::GIFT_BOX_RECORD_KEY,
        std::string(R"({"curStar":"x","configIndex":1,"goalStar":1500})"), giftBox, "0/1/1500"},
@@ -228,6 +235,7 @@ std::vector<CorruptCase> corruptCases() {
       {"SignInNotJson", Global::SIGN_RECORD_KEY, std::string("monday"), signDays, "[]"},
       {"SignInNoDates", Global::SIGN_RECORD_KEY, std::string(R"([1,2])"), signDays, "[]"},
       {"SignInBadDate", Global::SIGN_RECORD_KEY, std::string(R"(["2026-13-01"])"), signDays, "[]"},
+      {"SignInNestedDeeply", Global::SIGN_RECORD_KEY, deep, signDays, "[]"},
       {"SignInEightDays", Global::SIGN_RECORD_KEY, eightDays, signDays, "[]"},
       {"FreeTurnAsInteger", Global::TURNTABLE_FREE_DAY_KEY, int32_t{20260301}, freeTurn, "free"},
       {"FreeTurnNoDate", Global::TURNTABLE_FREE_DAY_KEY, std::string("today"), freeTurn, "free"},

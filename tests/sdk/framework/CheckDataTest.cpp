@@ -96,7 +96,9 @@ TEST_F(CheckDataTest, StoredValuesThatAreNoNumbersOrOutOfTheWeekReadAsTheirDefau
     EXPECT_EQ(Check::checkDataTimeStemp, -1) << count;
     EXPECT_TRUE(log.contains("\"checkinData_checkCount\" holds \"" + std::string(count) + "\"", eng::LogLevel::Warning))
         << count;
-    EXPECT_TRUE(log.contains("\"checkinData_checkDateSign\" holds \"yesterday\"", eng::LogLevel::Warning));
+    EXPECT_EQ(log.contains("\"checkinData_checkDateSign\" holds \"yesterday\"", eng::LogLevel::Warning),
+              std::string_view(count) == "lots")
+        << "the same value of a key is reported once a run, at its first read";
     EXPECT_THAT(Check::checkStatue, ElementsAre(O, U, U, U, U, U, U)) << count;
   }
   EXPECT_TRUE(Check::Checkin());

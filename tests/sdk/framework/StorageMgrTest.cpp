@@ -287,13 +287,59 @@ TEST_F(StorageTest, TheIndexIsWrittenWholeAndABrokenOneReadsAsEmpty) {
   }
   EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (not an object); read as an empty index",
                            eng::LogLevel::Warning));
-  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (arrays and objects nest deeper than 64 levels)",
+  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (arrays and objects nest deeper than 256 levels)",
                            eng::LogLevel::Warning));
 
   log.clear();
   prefs().setString("allKey", "[]");
   for (int i = 0; i < 3; ++i) storage().GetBool("c", false, false);
   EXPECT_EQ(log.lines().size(), 1u) << "one warning for a broken index, not one per call";
+}
+
+TEST_F(StorageTest, TheIndexIsBoundedInSizeAndInEntries) {
+  // A valid index of more text than an index may have, or of members that are no type tags,
+  // reads as empty, and the first new key replaces it.
+  std::string oversized = "{";
+  for (size_t i = 0; oversized.size() <= TesmerSDK_StorageMgr::kMaxIndexBytes; ++i) {
+    oversized += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":\"int\"";
+  }
+  oversized += "}";
+  for (const std::string& unusable : {oversized, std::string(R"({"a":"int","v":5})")}) {
+    prefs().setString("allKey", unusable);
+    EXPECT_TRUE(storage().GetAllKey().empty());
+    EXPECT_EQ(storage().GetInt("c", 1, false), 1);
+    EXPECT_EQ(index(), R"({"c":"int"})");
+  }
+  EXPECT_TRUE(log.contains("\"allKey\" does not hold a JSON object (the text is", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.contains("(a member that is no type tag)", eng::LogLevel::Warning));
+
+  // A full index, or a key longer than a listed key may be, lists nothing more; the value is
+  // stored all the same, and the refusal is said once.
+  TesmerSDK_KeyIndex full;
+  for (size_t i = 0; i < TesmerSDK_StorageMgr::kMaxIndexEntries; ++i) full.emplace_back("k" + std::to_string(i), "int");
+  storage().SetAllKey(full);
+  log.clear();
+  storage().SetInt("one more", 5, false);
+  storage().SetInt("and another", 6, false);
+  EXPECT_EQ(storage().GetAllKey(), full);
+  EXPECT_EQ(prefs().getInt("and another"), 6);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("the index is full at 1024 keys; the key is kept but not listed", eng::LogLevel::Warning));
+
+  prefs().deleteAll();
+  storage().SetString(std::string(TesmerSDK_StorageMgr::kMaxIndexedKeyBytes + 1, 'x'), "v", false);
+  EXPECT_EQ(index(), "<absent>");
+}
+
+TEST_F(StorageTest, AnUnusableValueIsReportedOncePerKeyAndValue) {
+  prefs().setString("archive", "[");
+  for (int i = 0; i < 3; ++i) storage().GetObject<Archive>("archive", std::nullopt, false);
+  EXPECT_EQ(log.lines().size(), 1u) << "a reader called on every frame says it once";
+  prefs().setString("archive", "]");
+  storage().GetObject<Archive>("archive", std::nullopt, false);
+  prefs().setString("record", "]");
+  storage().GetObject<Archive>("record", std::nullopt, false);
+  EXPECT_EQ(log.lines().size(), 3u) << "another value, or another key, is said again";
 }
 
 TEST_F(StorageTest, ObjectsAreKeptAsCompactJsonInDeclarationOrder) {

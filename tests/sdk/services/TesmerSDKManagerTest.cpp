@@ -67,6 +67,25 @@ TEST_F(TesmerSDKManagerTest, AFreshInstallationMakesAnIdentifierOnceAndKeepsIt) 
   EXPECT_NE(sdk().openid_uuid, made) << "a stored empty identifier is replaced";
 }
 
+TEST_F(TesmerSDKManagerTest, AStoredIdentifierNoHeaderCanCarryIsReplacedWithOneLine) {
+  for (const std::string& damaged : {std::string("abc\0def", 7), std::string("abc\r\nX-Evil: 1"),
+                                     std::string(10'000'000, 'a'), std::string("{\"v\":5}")}) {
+    prefs().setString(kUuidKey, damaged);
+    log.clear();
+    sdk().setOpenId_uuid();
+    EXPECT_TRUE(isIdentifier(sdk().openid_uuid)) << damaged.substr(0, 20);
+    EXPECT_EQ(prefs().getString(kUuidKey), sdk().openid_uuid) << "the new one is kept";
+    EXPECT_EQ(TesmerSDK_ConfigData::openid_uuid, sdk().openid_uuid);
+    EXPECT_EQ(log.lines().size(), 2u) << "the read, and one line that a new one is made";
+    EXPECT_TRUE(log.contains("the stored device identifier (" + std::to_string(damaged.size()) +
+                                 " bytes) is not one that can be sent; a new one is made",
+                             eng::LogLevel::Warning));
+  }
+  prefs().setString(kUuidKey, "0123-abcd_EF");
+  sdk().setOpenId_uuid();
+  EXPECT_EQ(sdk().openid_uuid, "0123-abcd_EF") << "an identifier of another make is kept";
+}
+
 TEST_F(TesmerSDKManagerTest, TwoInstallationsPlayedWithTheSameSeedGetDifferentIdentifiers) {
   eng::Random::seed(42);
   sdk().setOpenId_uuid();
@@ -134,6 +153,20 @@ TEST_F(TesmerSDKManagerTest, OnAndroidTheHostsSwitchesAreRead) {
   EXPECT_EQ(sdk().GetISBNContent(), "a~b~c");
   EXPECT_TRUE(TesmerSDK_GlobalValue::isAudit) << "the host's integer isAudit is 0";
   EXPECT_TRUE(sdk().isShenhe());
+}
+
+TEST_F(TesmerSDKManagerTest, AChannelNoHeaderCanCarryReadsAsEmpty) {
+  onAndroid();
+  for (const std::string& channel :
+       {std::string("hua\nwei"), std::string("huawei\0", 7), std::string(10'000'000, 'h')}) {
+    host.answers = {{"getStringValue channel", channel}};
+    log.clear();
+    sdk().SDKInit();
+    EXPECT_EQ(sdk().platformString, "") << channel.substr(0, 20);
+    EXPECT_TRUE(log.contains("the channel the host names (" + std::to_string(channel.size()) +
+                                 " bytes) cannot be sent in a header; read as \"\"",
+                             eng::LogLevel::Warning));
+  }
 }
 
 TEST_F(TesmerSDKManagerTest, InTheTestersVideoModeAVideoSucceedsAtOnceWithoutTheHost) {
