@@ -49,7 +49,8 @@ const std::vector<std::pair<const char*, const char*>>& statements() {
   return all;
 }
 
-// One connection; after a broken one, the next call connects again.
+// One connection; after a broken one, the next call connects again. The statements are
+// prepared at their first use on each connection, once the tables are there.
 class Connection {
  public:
   explicit Connection(std::string url) : url_(std::move(url)) { connect(); }
@@ -62,7 +63,9 @@ class Connection {
   Result run(const char* statement, const std::vector<std::string>& values) {
     std::vector<const char*> texts;
     for (const std::string& value : values) texts.push_back(value.c_str());
-    Result result(PQexecPrepared(usable(), statement, static_cast<int>(texts.size()), texts.data(), nullptr,
+    PGconn* db = usable();
+    if (!prepared_) prepare();
+    Result result(PQexecPrepared(db, statement, static_cast<int>(texts.size()), texts.data(), nullptr,
                                  nullptr, 0));
     check(result, PGRES_COMMAND_OK, PGRES_TUPLES_OK);
     return result;
@@ -74,9 +77,13 @@ class Connection {
     db_ = PQconnectdb(url_.c_str());
     if (PQstatus(db_) != CONNECTION_OK) fail("cannot connect to");
     PQsetNoticeProcessor(db_, [](void*, const char*) {}, nullptr);  // "already exists" and the like
+    prepared_ = false;
+  }
+  void prepare() {
     for (const auto& [name, sql] : statements()) {
       check(Result(PQprepare(db_, name, sql, 0, nullptr)), PGRES_COMMAND_OK, PGRES_COMMAND_OK);
     }
+    prepared_ = true;
   }
   PGconn* usable() {
     if (PQstatus(db_) != CONNECTION_OK) connect();
@@ -95,6 +102,7 @@ class Connection {
 
   std::string url_;
   PGconn* db_ = nullptr;
+  bool prepared_ = false;
 };
 
 void migrate(Connection& db) {

@@ -17,7 +17,7 @@
 
 #include "support/HttpWorld.h"
 #include "support/TempDir.h"
-#include "RawHttp.h"
+#include "tools/server/RawHttp.h"
 #include "tools/server/ServerProcess.h"
 
 namespace {

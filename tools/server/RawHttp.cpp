@@ -1,4 +1,4 @@
-#include "RawHttp.h"
+#include "tools/server/RawHttp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -76,6 +76,60 @@ std::string getRequest(const std::string& target, const std::string& uuid) {
   std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   if (!uuid.empty()) request += "uuid: " + uuid + "\r\n";
   return request + "\r\n";
+}
+
+KeptConnection::KeptConnection(int port, const char* from) : port_(port), from_(from) {}
+
+KeptConnection::~KeptConnection() { drop(); }
+
+void KeptConnection::drop() {
+  if (socket_ >= 0) ::close(socket_);
+  socket_ = -1;
+  pending_.clear();
+}
+
+int KeptConnection::post(const std::string& path, const std::string& body, const std::string& uuid) {
+  std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  if (!uuid.empty()) request += "uuid: " + uuid + "\r\n";
+  return exchange(request + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+int KeptConnection::get(const std::string& target, const std::string& uuid) {
+  std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (!uuid.empty()) request += "uuid: " + uuid + "\r\n";
+  return exchange(request + "\r\n");
+}
+
+int KeptConnection::exchange(const std::string& request) {
+  if (socket_ < 0) socket_ = connectTo(port_, from_);
+  if (socket_ < 0) return 0;
+  if (::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    drop();
+    return 0;
+  }
+  // The head, then as many bytes of body as it announces.
+  size_t headEnd = std::string::npos, length = 0;
+  while (true) {
+    if (headEnd == std::string::npos && (headEnd = pending_.find("\r\n\r\n")) != std::string::npos) {
+      size_t field = pending_.find("Content-Length: ");
+      if (field == std::string::npos || field > headEnd) field = pending_.find("content-length: ");
+      length = field < headEnd ? std::stoul(pending_.substr(field + 16)) : 0;
+    }
+    if (headEnd != std::string::npos && pending_.size() >= headEnd + 4 + length) break;
+    char buffer[16384];
+    ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+      drop();
+      return 0;
+    }
+    pending_.append(buffer, static_cast<size_t>(got));
+  }
+  int status = statusOf(pending_);
+  body_ = pending_.substr(headEnd + 4, length);
+  bool closing = pending_.substr(0, headEnd).find("Connection: close") != std::string::npos;
+  pending_.erase(0, headEnd + 4 + length);
+  if (closing) drop();
+  return status;
 }
 
 }  // namespace rawhttp
