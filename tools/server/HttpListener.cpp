@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -52,15 +53,12 @@ class ConnectionCount {
     --open_;
   }
   // Past three quarters of the cap, kept-alive connections are let go after their answer.
-  bool busy() {
-    std::lock_guard lock(mutex_);
-    return open_ * 4 > limits_.maxConnections * 3;
-  }
+  bool busy() const { return open_.load(std::memory_order_relaxed) * 4 > limits_.maxConnections * 3; }
 
  private:
   const ListenerLimits& limits_;
   std::mutex mutex_;
-  int open_ = 0;
+  std::atomic<int> open_{0};  // changed under the lock, read without it
   std::unordered_map<std::string, int> byAddress_;
 };
 
@@ -153,10 +151,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     }
     keepAlive_ = message.keep_alive();
     version_ = message.version();
-    // The handler's answer may come from another thread: it is written on this connection's own.
+    // The handler's answer may come from another thread: it is written on this connection's own
+    // (at once when it comes on that thread).
     lowest().expires_never();
     shared_->handler(requestOf(std::move(message)), [self = this->shared_from_this()](ServiceAnswer reply) {
-      net::post(self->stream_.get_executor(),
+      net::dispatch(self->stream_.get_executor(),
                 [self, reply = std::move(reply)]() mutable { self->answer(std::move(reply), self->keepAlive_); });
     });
   }
@@ -236,8 +235,8 @@ struct HttpListener::Impl {
                                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u))),
         tls(tlsContext(settings)),
         shared(std::make_shared<Shared>(settings.limits, std::move(handler), std::move(refusal))),
-        context(threads),
-        acceptor(context) {
+        contexts(static_cast<size_t>(threads)),
+        acceptor(contexts[0].context) {
     beast::error_code error;
     tcp::endpoint endpoint(net::ip::make_address(settings.host, error), static_cast<unsigned short>(settings.port));
     if (!error) acceptor.open(endpoint.protocol(), error);
@@ -250,7 +249,10 @@ struct HttpListener::Impl {
   }
 
   void accept() {
-    acceptor.async_accept(net::make_strand(context), [this](beast::error_code error, tcp::socket socket) {
+    // Each connection lives on one thread's context from its start to its end: no locks
+    // between its steps, and the threads share nothing but the count of connections.
+    net::io_context& next = contexts[nextContext++ % contexts.size()].context;
+    acceptor.async_accept(next, [this](beast::error_code error, tcp::socket socket) {
       if (error == net::error::operation_aborted || !acceptor.is_open()) return;
       if (!error) admit(std::move(socket));
       accept();
@@ -269,10 +271,16 @@ struct HttpListener::Impl {
     }
   }
 
+  // A context run by one thread alone.
+  struct SingleThreaded {
+    net::io_context context{1};
+  };
+
   int threads;
   std::optional<ssl::context> tls;  // outlives the connections that use it
   std::shared_ptr<Shared> shared;
-  net::io_context context;
+  std::vector<SingleThreaded> contexts;
+  size_t nextContext = 0;  // the acceptor's own thread alone moves it
   tcp::acceptor acceptor;
 };
 
@@ -286,17 +294,22 @@ int HttpListener::port() const { return impl_->acceptor.local_endpoint().port();
 bool HttpListener::secure() const { return impl_->tls.has_value(); }
 
 void HttpListener::run() {
+  // The contexts without connections yet must not run out of work and end.
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+  for (auto& each : impl_->contexts) keepRunning.push_back(net::make_work_guard(each.context));
   impl_->accept();
   std::vector<std::thread> others;
-  for (int i = 1; i < impl_->threads; ++i) others.emplace_back([this] { impl_->context.run(); });
-  impl_->context.run();
+  for (size_t i = 1; i < impl_->contexts.size(); ++i) {
+    others.emplace_back([this, i] { impl_->contexts[i].context.run(); });
+  }
+  impl_->contexts[0].context.run();
   for (auto& thread : others) thread.join();
 }
 
 void HttpListener::stop() {
-  net::post(impl_->context, [this] {
+  net::post(impl_->contexts[0].context, [this] {
     beast::error_code ignored;
     impl_->acceptor.close(ignored);
-    impl_->context.stop();
+    for (auto& each : impl_->contexts) each.context.stop();
   });
 }
