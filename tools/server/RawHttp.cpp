@@ -51,11 +51,11 @@ std::string exchange(int port, const std::string& bytes, const char* from) {
   return answer;
 }
 
-bool closedByServer(int socket, int seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+bool closedByServer(int socket, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd ready{socket, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
+    if (::poll(&ready, 1, 10) <= 0) continue;
     char buffer[256];
     if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return true;
   }

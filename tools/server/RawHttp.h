@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,8 @@ int connectTo(int port, const char* from = "127.0.0.1");
 // Sends `bytes` on a fresh connection and reads until the server closes it or 20 s pass.
 std::string exchange(int port, const std::string& bytes, const char* from = "127.0.0.1");
 
-// True once the server has closed `socket` (waits up to `seconds`).
-bool closedByServer(int socket, int seconds);
+// True once the server has closed `socket` (waits up to `limit`).
+bool closedByServer(int socket, std::chrono::milliseconds limit);
 
 int statusOf(const std::string& answer);
 std::string bodyOf(const std::string& answer);
@@ -40,6 +41,8 @@ class KeptConnection {
   int post(const std::string& path, const std::string& body, const std::string& uuid = "");
   int get(const std::string& target, const std::string& uuid = "");
   const std::string& lastBody() const { return body_; }
+  // False once the server has said it closes the connection, or it failed.
+  bool connected() const { return socket_ >= 0; }
 
  private:
   int exchange(const std::string& request);

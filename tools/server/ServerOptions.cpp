@@ -39,6 +39,13 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
       auto days = wholeNumber(args[++i], 1, 36500);
       if (!days) return refuse("--retain-days needs a count of days from 1 to 36500, got '" + std::string(args[i]) + "'");
       options.retainDays = *days;
+    } else if (flag == "--max-connections" || flag == "--max-per-client") {
+      if (!values(1)) return refuse(std::string(flag) + " needs a value");
+      auto count = wholeNumber(args[++i], 1, 1000000);
+      if (!count) {
+        return refuse(std::string(flag) + " needs a count from 1 to 1000000, got '" + std::string(args[i]) + "'");
+      }
+      (flag == "--max-connections" ? options.maxConnections : options.maxConnectionsPerClient) = *count;
     } else if (flag == "--db") {
       if (!values(1) || !(args[i + 1].starts_with("postgresql://") || args[i + 1].starts_with("postgres://"))) {
         return refuse("--db needs a postgresql:// address");
@@ -63,7 +70,8 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
 
 std::string serverUsage() {
   return R"(usage: pondro-server --port P (--data DIR | --db URL) [--retain-days N] [--config FILE]
-                     [--tls CERT KEY] [--pages N] [--test-endpoints]
+                     [--tls CERT KEY] [--pages N] [--max-connections N] [--max-per-client N]
+                     [--test-endpoints]
 
 The local reference server of the game's services, on 127.0.0.1: the login configuration,
 the level, custom and advert records, the real-name check, and the content host's privacy
@@ -84,6 +92,11 @@ with --tls) on standard output once it takes requests, and stops on SIGTERM or S
   --tls CERT KEY    serve HTTPS only (TLS 1.2 or later, forward-secret AEAD suites) with the
                     PEM certificate and key files
   --pages N         how many user-agreement pages there are, 0 to 12 (default 12)
+  --max-connections N
+                    connections open at once (default 10000); past three quarters of it,
+                    kept-alive connections are closed after their answer
+  --max-per-client N
+                    connections open at once from one address (default 256)
   --test-endpoints  also keep the login requests, and serve GET
                     /_test/records?kind=level|custom|ad|login: the stored records of that
                     kind, oldest first, as a JSON array of {"path", "body", "receivedMs",

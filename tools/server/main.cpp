@@ -72,6 +72,8 @@ int serve(const ServerOptions& options) {
   settings.port = options.port;
   settings.certificateFile = options.certificateFile;
   settings.keyFile = options.keyFile;
+  settings.limits.maxConnections = options.maxConnections;
+  settings.limits.maxConnectionsPerClient = options.maxConnectionsPerClient;
   std::unique_ptr<HttpListener> listener;
   try {
     listener = std::make_unique<HttpListener>(

@@ -356,21 +356,43 @@ TEST_F(ServerTest, RecordsPastTheRetentionAreDroppedAndAnOlderFileLosesItsHeader
   EXPECT_EQ(bytesOfFolder(data()).find("umid"), std::string::npos) << "no header is left in the file";
 }
 
-TEST_F(ServerTest, SilentConnectionsNeitherStarveOthersNorExceedTheirAddresssShare) {
-  start();
-  // 300 connections from one address that never send a byte: 256 are let in, the rest closed.
-  std::vector<int> silent;
-  for (int i = 0; i < 300; ++i) silent.push_back(rawhttp::connectTo(port(), "127.0.0.2"));
-  ASSERT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
-  int closed = 0;
-  for (size_t i = 250; i < silent.size(); ++i) closed += rawhttp::closedByServer(silent[i], 1) ? 1 : 0;
-  EXPECT_EQ(closed, 300 - 256);
-  // Meanwhile a client from another address is answered at once, again and again.
-  for (int i = 0; i < 20; ++i) {
-    std::string answer = rawhttp::exchange(port(), rawhttp::getRequest("/mini/login/login?dataVersion=0&gameVersion=1"));
-    ASSERT_EQ(rawhttp::statusOf(answer), 200) << i;
+TEST_F(ServerTest, SilentConnectionsAreCappedByAddressAndOverallAndCutOffAtTheDeadline) {
+  start({"--max-connections", "40", "--max-per-client", "25"});
+  const std::string login = "/mini/login/login?dataVersion=0&gameVersion=1";
+  rawhttp::KeptConnection kept(port());
+  ASSERT_EQ(kept.get(login), 200);
+  EXPECT_TRUE(kept.connected()) << "kept alive while the server is not busy";
+
+  // Connections that never send a byte: one address may hold 25 of them.
+  auto openSilent = [&](int count, const char* from) {
+    std::vector<int> sockets;
+    for (int i = 0; i < count; ++i) sockets.push_back(rawhttp::connectTo(port(), from));
+    return sockets;
+  };
+  auto closedAmong = [](const std::vector<int>& sockets) {
+    return std::count_if(sockets.begin(), sockets.end(),
+                         [](int socket) { return rawhttp::closedByServer(socket, std::chrono::milliseconds(300)); });
+  };
+  std::vector<int> greedy = openSilent(30, "127.0.0.2");
+  EXPECT_EQ(closedAmong(greedy), 5);
+  std::vector<int> more = openSilent(5, "127.0.0.3");
+  EXPECT_EQ(closedAmong(more), 0);
+
+  // 31 of 40 open: busy, so a kept-alive connection is let go after its answer, but answered.
+  rawhttp::KeptConnection whileBusy(port());
+  ASSERT_EQ(whileBusy.get(login), 200);
+  EXPECT_FALSE(whileBusy.connected());
+
+  // Past 40 in all, new connections are closed whatever their address.
+  std::vector<int> beyond = openSilent(20, "127.0.0.4");
+  EXPECT_GE(closedAmong(beyond), 10);
+  EXPECT_LE(closedAmong(beyond), 11);
+
+  // A connection that has not sent its request head within 10 s is closed.
+  EXPECT_TRUE(rawhttp::closedByServer(greedy[0], std::chrono::seconds(20)));
+  for (const auto& sockets : {greedy, more, beyond}) {
+    for (int socket : sockets) ::close(socket);
   }
-  for (int socket : silent) ::close(socket);
 }
 
 // Whether a TLS client limited to `maxVersion` and `ciphers` completes a handshake with the server.
@@ -415,6 +437,7 @@ TEST_F(ServerTest, StopsCleanlyOnSigtermAndRefusesBadArgumentsWithOneLine) {
       {{"--port", "0"}, 2, "pondro-server: --data DIR or --db URL is required\n"},
       {{"--port", "0", "--data", data(), "--retain-days", "0"}, 2, "pondro-server: --retain-days needs a count"},
       {{"--port", "0", "--db", "mysql://x"}, 2, "pondro-server: --db needs a postgresql:// address\n"},
+      {{"--port", "0", "--data", data(), "--max-per-client", "0"}, 2, "pondro-server: --max-per-client needs a count"},
       {{"--port", "0", "--data", data(), "--config", dir.write("deep.json", std::string(200000, '[')).string()},
        2,
        "pondro-server: the configuration '"},
