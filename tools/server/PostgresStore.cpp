@@ -38,7 +38,11 @@ using Result = std::unique_ptr<PGresult, ResultFreer>;
 // The prepared statements, by name; both connections prepare all of them.
 const std::vector<std::pair<const char*, const char*>>& statements() {
   static const std::vector<std::pair<const char*, const char*>> all = {
-      {"add_record", "INSERT INTO records (kind, members, received_ms) VALUES ($1, $2, $3::bigint) RETURNING id"},
+      // A whole group in two round trips: its ids first, then its rows from arrays.
+      {"take_ids", "SELECT nextval('records_id_seq') FROM generate_series(1, $1::integer)"},
+      {"add_records",
+       "INSERT INTO records (id, kind, members, received_ms) "
+       "SELECT * FROM unnest($1::bigint[], $2::text[], $3::text[], $4::bigint[])"},
       {"prune", "DELETE FROM records WHERE received_ms < $1::bigint"},
       {"records", "SELECT id, members, received_ms FROM records WHERE kind = $1 ORDER BY id"},
       {"device_status", "SELECT status FROM devices WHERE uuid = $1"},
@@ -105,6 +109,24 @@ class Connection {
   bool prepared_ = false;
 };
 
+// An array parameter in PostgreSQL's text form: every element quoted, with its quotes and
+// backslashes escaped, so that any text goes in as it stands.
+class ArrayText {
+ public:
+  void add(std::string_view element) {
+    text_ += text_.size() == 1 ? "\"" : ",\"";
+    for (char c : element) {
+      if (c == '"' || c == '\\') text_ += '\\';
+      text_ += c;
+    }
+    text_ += '"';
+  }
+  std::string text() const { return text_ + "}"; }
+
+ private:
+  std::string text_ = "{";
+};
+
 void migrate(Connection& db) {
   db.exec(kSchemaLock);
   try {
@@ -168,10 +190,18 @@ class PostgresStore : public RecordStore {
     ids.reserve(batch.size());
     writer_.exec("BEGIN");
     try {
-      for (const Record& record : batch) {
-        Result id = writer_.run("add_record", {record.kind, record.members, std::to_string(record.receivedMs)});
-        ids.push_back(std::stoll(PQgetvalue(id.get(), 0, 0)));
+      Result taken = writer_.run("take_ids", {std::to_string(batch.size())});
+      ArrayText idArray, kinds, members, times;
+      for (int row = 0; row < PQntuples(taken.get()); ++row) {
+        ids.push_back(std::stoll(PQgetvalue(taken.get(), row, 0)));
+        idArray.add(std::to_string(ids.back()));
       }
+      for (const Record& record : batch) {
+        kinds.add(record.kind);
+        members.add(record.members);
+        times.add(std::to_string(record.receivedMs));
+      }
+      writer_.run("add_records", {idArray.text(), kinds.text(), members.text(), times.text()});
       writer_.exec("COMMIT");
     } catch (const StoreError&) {
       try {

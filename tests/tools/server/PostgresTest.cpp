@@ -169,6 +169,10 @@ TEST_F(PostgresTest, TwoServersOnOneDatabaseStoreEveryAcknowledgedRecordOnceAndS
 
   const std::string device = "aB3dE5gH7jK9mN1pQ3sT5vX7zA9cE1gH";
   rawhttp::KeptConnection toFirst(portOf(*first)), toSecond(portOf(*second));
+  const std::string awkward = R"(a "quote", a \ backslash, {braces} and 汉字)";
+  ASSERT_EQ(toFirst.post("/mini/events/customCheckpointRecord", customRecord(awkward)), 200);
+  EXPECT_EQ(storedEvents(*second)[awkward], 1) << "any text goes in as it stands";
+
   json check = {{"idNum", "11010519491231002X"}, {"realName", "王小明"}, {"uuid", device}};
   ASSERT_EQ(toFirst.post("/app/antiAddiction/authenticationCheck", check.dump(), device), 200);
   ASSERT_EQ(toSecond.get("/app/antiAddiction/authenticationQuery?uuid=" + device, device), 200);
