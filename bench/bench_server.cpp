@@ -125,7 +125,12 @@ void recordLoad(benchmark::State& state, bool postgres) {
 }
 
 void BM_LevelRecordsSqlite(benchmark::State& state) { recordLoad(state, false); }
-BENCHMARK(BM_LevelRecordsSqlite)->ArgNames({"clients", "servers"})->Args({64, 1})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelRecordsSqlite)
+    ->ArgNames({"clients", "servers"})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelRecordsPostgres(benchmark::State& state) {
   if (postgresUrl.empty()) return state.SkipWithError("no --postgres=URL given");
@@ -187,10 +192,16 @@ void BM_LoginWhileOthersTrickle(benchmark::State& state) {
     trickle.join();
     for (int socket : slow) ::close(socket);
     logins.report(state);
-    state.counters["trickling"] = static_cast<double>(std::count_if(slow.begin(), slow.end(), [](int s) { return s >= 0; }));
+    state.counters["trickling"] =
+        static_cast<double>(std::count_if(slow.begin(), slow.end(), [](int s) { return s >= 0; }));
   }
 }
-BENCHMARK(BM_LoginWhileOthersTrickle)->ArgName("connections")->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginWhileOthersTrickle)
+    ->ArgName("connections")
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Stores the records from eight clients into a fresh server, then reads its resident memory.
 void BM_ServerMemoryAfterStoredRecords(benchmark::State& state) {

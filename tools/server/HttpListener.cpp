@@ -156,7 +156,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     lowest().expires_never();
     shared_->handler(requestOf(std::move(message)), [self = this->shared_from_this()](ServiceAnswer reply) {
       net::dispatch(self->stream_.get_executor(),
-                [self, reply = std::move(reply)]() mutable { self->answer(std::move(reply), self->keepAlive_); });
+                    [self, reply = std::move(reply)]() mutable { self->answer(std::move(reply), self->keepAlive_); });
     });
   }
 

@@ -69,8 +69,7 @@ class Connection {
     for (const std::string& value : values) texts.push_back(value.c_str());
     PGconn* db = usable();
     if (!prepared_) prepare();
-    Result result(PQexecPrepared(db, statement, static_cast<int>(texts.size()), texts.data(), nullptr,
-                                 nullptr, 0));
+    Result result(PQexecPrepared(db, statement, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0));
     check(result, PGRES_COMMAND_OK, PGRES_TUPLES_OK);
     return result;
   }
@@ -80,7 +79,8 @@ class Connection {
     PQfinish(db_);
     db_ = PQconnectdb(url_.c_str());
     if (PQstatus(db_) != CONNECTION_OK) fail("cannot connect to");
-    PQsetNoticeProcessor(db_, [](void*, const char*) {}, nullptr);  // "already exists" and the like
+    PQsetNoticeProcessor(
+        db_, [](void*, const char*) {}, nullptr);  // "already exists" and the like
     prepared_ = false;
   }
   void prepare() {
@@ -166,8 +166,9 @@ class PostgresStore : public RecordStore {
     Result rows = reader_.run("records", {std::string(kind)});
     std::vector<StoredRecord> found;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
-      found.push_back({std::stoll(PQgetvalue(rows.get(), row, 0)),
-                       {std::string(kind), PQgetvalue(rows.get(), row, 1), std::stoll(PQgetvalue(rows.get(), row, 2))}});
+      found.push_back(
+          {std::stoll(PQgetvalue(rows.get(), row, 0)),
+           {std::string(kind), PQgetvalue(rows.get(), row, 1), std::stoll(PQgetvalue(rows.get(), row, 2))}});
     }
     return found;
   }

@@ -249,8 +249,7 @@ void ReferenceServer::realNameQuery(const ServiceRequest& request, const Parsed&
     return answer(refusal(403, "a device may ask only about its own status"));
   }
   auto status = store_.deviceStatus(*uuid);
-  answer(jsonAnswer(200, "ok",
-                    statusData(status ? static_cast<RealNameStatus>(*status) : RealNameStatus::Unchecked)));
+  answer(jsonAnswer(200, "ok", statusData(status ? static_cast<RealNameStatus>(*status) : RealNameStatus::Unchecked)));
 }
 
 // The name and the number are checked here and forgotten: only the outcome is kept.
@@ -273,7 +272,8 @@ void ReferenceServer::realNameCheck(const ServiceRequest& request, const Parsed&
 
 // The content host: the same documents for every company folder.
 void ReferenceServer::content(std::string_view path, AnswerSink& answer) {
-  static const std::regex document(R"(/comm/company/[\w.-]+/app/src/main/assets/(privacypolicy\.txt|agreement_(\d{1,2})\.jpg))");
+  static const std::regex document(
+      R"(/comm/company/[\w.-]+/app/src/main/assets/(privacypolicy\.txt|agreement_(\d{1,2})\.jpg))");
   std::match_results<std::string_view::const_iterator> match;
   if (!std::regex_match(path.begin(), path.end(), match, document)) return answer(refusal(404, "no such path"));
   if (!match[2].matched) return answer({200, "text/plain; charset=utf-8", documents_.privacyPolicy()});

@@ -16,7 +16,10 @@ bool utf8(std::string_view text) {
       ++at;
       continue;
     }
-    int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+    int more = lead >= 0xC2 && lead <= 0xDF   ? 1
+               : lead >= 0xE0 && lead <= 0xEF ? 2
+               : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                              : -1;
     if (more < 0 || end - at <= more) return false;
     // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
     unsigned char low = 0x80, high = 0xBF;
@@ -111,7 +114,7 @@ class AmbiguityFinder {
 }  // namespace
 
 std::optional<std::vector<std::pair<std::string, std::string>>> queryParameters(std::string_view query,
-                                                                                 std::string& problem) {
+                                                                                std::string& problem) {
   std::vector<std::pair<std::string, std::string>> parameters;
   while (!query.empty()) {
     std::string_view piece = query.substr(0, query.find('&'));

@@ -17,7 +17,7 @@ bool utf8(std::string_view text);
 // The parameters of a query ("a=1&b=2"), percent-decoded, in order; none, and `problem` set,
 // when one is malformed, decodes to something other than UTF-8, or is named twice.
 std::optional<std::vector<std::pair<std::string, std::string>>> queryParameters(std::string_view query,
-                                                                                 std::string& problem);
+                                                                                std::string& problem);
 
 // Why `text` is not JSON that can be taken as it stands: a name repeated within one object
 // (which value would count?) or nesting deeper than the JSON reader takes. Empty when neither;

@@ -37,7 +37,8 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
     } else if (flag == "--retain-days") {
       if (!values(1)) return refuse("--retain-days needs a value");
       auto days = wholeNumber(args[++i], 1, 36500);
-      if (!days) return refuse("--retain-days needs a count of days from 1 to 36500, got '" + std::string(args[i]) + "'");
+      if (!days)
+        return refuse("--retain-days needs a count of days from 1 to 36500, got '" + std::string(args[i]) + "'");
       options.retainDays = *days;
     } else if (flag == "--max-connections" || flag == "--max-per-client") {
       if (!values(1)) return refuse(std::string(flag) + " needs a value");

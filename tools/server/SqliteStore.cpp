@@ -112,8 +112,7 @@ void migrate(Connection& db) {
 
 class SqliteStore : public RecordStore {
  public:
-  SqliteStore(const std::string& file, int retainDays)
-      : writer_(file), reader_(file), retainDays_(retainDays) {
+  SqliteStore(const std::string& file, int retainDays) : writer_(file), reader_(file), retainDays_(retainDays) {
     migrate(writer_);
     writer_.exec("PRAGMA synchronous = NORMAL");
     begin_ = writer_.prepare("BEGIN");

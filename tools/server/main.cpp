@@ -77,7 +77,8 @@ int serve(const ServerOptions& options) {
   std::unique_ptr<HttpListener> listener;
   try {
     listener = std::make_unique<HttpListener>(
-        settings, [&routes](ServiceRequest request, AnswerSink answer) { routes.handle(std::move(request), std::move(answer)); },
+        settings,
+        [&routes](ServiceRequest request, AnswerSink answer) { routes.handle(std::move(request), std::move(answer)); },
         &ReferenceServer::refusal);
   } catch (const TlsSetupError& error) {
     return fail(2, error.what());

@@ -33,7 +33,8 @@ class Cluster {
  public:
   Cluster() : dir_(fs::temp_directory_path() / ("pondro-pg-" + std::to_string(getpid()))) {
     if (!fs::exists(fs::path(kPostgresBin) / "initdb")) {
-      problem_ = std::string("PostgreSQL 15 is not installed (no ") + kPostgresBin + "/initdb; Debian package postgresql)";
+      problem_ =
+          std::string("PostgreSQL 15 is not installed (no ") + kPostgresBin + "/initdb; Debian package postgresql)";
       return;
     }
     fs::remove_all(dir_);
@@ -88,7 +89,10 @@ class PostgresTest : public testing::Test {
     delete cluster;
     cluster = nullptr;
   }
+  // CI sets PONDRO_REQUIRE_POSTGRES, so that a missing PostgreSQL fails there instead of
+  // passing unseen.
   void SetUp() override {
+    if (!cluster->problem().empty() && std::getenv("PONDRO_REQUIRE_POSTGRES")) FAIL() << cluster->problem();
     if (!cluster->problem().empty()) GTEST_SKIP() << cluster->problem();
     cluster->clear();
   }

@@ -1,11 +1,11 @@
 // pondro-server run as a process and spoken to through the engine's HTTP client, as the game
 // speaks to it.
 #include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <sqlite3.h>
 #include <unistd.h>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
@@ -203,7 +203,8 @@ TEST_F(ServerTest, TheRealNameCheckKeepsEachDevicesStatusAcrossRestartsButNeverT
 
   stopServer();
   EXPECT_EQ(std::count(server->errorOutput().begin(), server->errorOutput().end(), '\n'), 3)
-      << "one line for each refusal:\n" << server->errorOutput();
+      << "one line for each refusal:\n"
+      << server->errorOutput();
   EXPECT_THAT(server->errorOutput(), HasSubstr("pondro-server: refused GET /app/antiAddiction/authenticationQuery "
                                                "from 127.0.0.1: the uuid header does not name the device"));
   EXPECT_THAT(server->errorOutput(), Not(HasSubstr(kDevice))) << "device identifiers stay out of the log";
@@ -281,23 +282,28 @@ TEST_F(ServerTest, InputThatIsNotTextOrIsAmbiguousOrOversizedIsRefusedNamingTheP
       {"a broken UTF-8 sequence in a header", postRecord(record, "channel: \xe4\xb8\r\n"), 400,
        "the header 'channel' is not UTF-8 text"},
       {"a 0xFF byte in the target", rawhttp::getRequest(login + "\xff"), 400, "the request target is not UTF-8 text"},
-      {"an escaped 0xFF byte in the query", rawhttp::getRequest("/mini/login/login?dataVersion=%FF&gameVersion=1"),
-       400, "the query is not UTF-8 text"},
+      {"an escaped 0xFF byte in the query", rawhttp::getRequest("/mini/login/login?dataVersion=%FF&gameVersion=1"), 400,
+       "the query is not UTF-8 text"},
       {"a parameter named twice", rawhttp::getRequest(login + "&gameVersion=2"), 400,
        "the query names 'gameVersion' twice"},
-      {"a 0xFF byte in the body", postRecord(R"({"gameVersion":"1","level":"12","model":")" "\xff" R"("})"), 400,
-       "the body is not UTF-8 text"},
+      {"a 0xFF byte in the body",
+       postRecord(R"({"gameVersion":"1","level":"12","model":")"
+                  "\xff"
+                  R"("})"),
+       400, "the body is not UTF-8 text"},
       {"a member named twice",
        postRecord(R"({"gameVersion":"1","level":"12","level":"x","model":"level","time":"0","type":"0"})"), 400,
        "the body is ambiguous: the member 'level' appears twice in one object"},
       {"nesting 300 deep", postRecord(deep), 400, "the body is ambiguous: arrays and objects nest deeper than"},
       {"a header of 9000 bytes", postRecord(record, "note: " + std::string(9000, 'a') + "\r\n"), 431,
        "the request head is longer than 8192 bytes"},
-      {"65 header lines", postRecord(record, [] {
-         std::string lines;
-         for (int i = 0; i < 65; ++i) lines += "x-" + std::to_string(i) + ": 1\r\n";
-         return lines;
-       }()),
+      {"65 header lines",
+       postRecord(record,
+                  [] {
+                    std::string lines;
+                    for (int i = 0; i < 65; ++i) lines += "x-" + std::to_string(i) + ": 1\r\n";
+                    return lines;
+                  }()),
        431, "the request has more than 64 header lines"},
       {"a body of 70 000 bytes", postRecord(std::string(70000, ' ')), 413, "the body is longer than 65536 bytes"},
   };
@@ -326,25 +332,29 @@ TEST_F(ServerTest, RecordsPastTheRetentionAreDroppedAndAnOlderFileLosesItsHeader
   // A file as the first version of the server left it: paths, raw bodies and all headers.
   std::filesystem::create_directories(data());
   const std::string file = data() + "/server.db";
-  int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+  int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   int64_t day = 24 * 3600 * 1000;
-  runSql(file, "CREATE TABLE records (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, path TEXT NOT NULL,"
-               " body TEXT NOT NULL, headers TEXT NOT NULL, received_ms INTEGER NOT NULL);"
-               "CREATE TABLE devices (uuid TEXT PRIMARY KEY, status INTEGER NOT NULL, checked_ms INTEGER NOT NULL);"
-               "INSERT INTO devices VALUES ('" + std::string(kDevice) + "', 0, 0);"
-               "INSERT INTO records (kind, path, body, headers, received_ms) VALUES "
-               "('custom', '/mini/events/customCheckpointRecord', '{\"event\":\"old\"}', '{\"umid\":\"old-umid\"}', " +
-               std::to_string(now - 40 * day) + "),"
-               "('custom', '/mini/events/customCheckpointRecord', '{\"event\":\"recent\"}', '{\"umid\":\"new-umid\"}', " +
-               std::to_string(now - 10 * day) + ")");
+  runSql(file,
+         "CREATE TABLE records (id INTEGER PRIMARY KEY, kind TEXT NOT NULL, path TEXT NOT NULL,"
+         " body TEXT NOT NULL, headers TEXT NOT NULL, received_ms INTEGER NOT NULL);"
+         "CREATE TABLE devices (uuid TEXT PRIMARY KEY, status INTEGER NOT NULL, checked_ms INTEGER NOT NULL);"
+         "INSERT INTO devices VALUES ('" +
+             std::string(kDevice) +
+             "', 0, 0);"
+             "INSERT INTO records (kind, path, body, headers, received_ms) VALUES "
+             "('custom', '/mini/events/customCheckpointRecord', '{\"event\":\"old\"}', '{\"umid\":\"old-umid\"}', " +
+             std::to_string(now - 40 * day) +
+             "),"
+             "('custom', '/mini/events/customCheckpointRecord', '{\"event\":\"recent\"}', '{\"umid\":\"new-umid\"}', " +
+             std::to_string(now - 10 * day) + ")");
   start({"--retain-days", "30"});
   json kept = records("custom");
   ASSERT_EQ(kept.size(), 1u) << kept.dump();
   EXPECT_EQ(kept[0]["body"]["event"], "recent");
-  EXPECT_EQ(answerOf(call(get(url("/app/antiAddiction/authenticationQuery?uuid=" + std::string(kDevice)))))
-                ["data"]["authenticationStatus"],
+  EXPECT_EQ(answerOf(call(get(url("/app/antiAddiction/authenticationQuery?uuid=" +
+                                  std::string(kDevice)))))["data"]["authenticationStatus"],
             0)
       << "the statuses outlive the retention";
   stopServer();
