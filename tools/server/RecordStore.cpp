@@ -64,8 +64,8 @@ void GroupCommit::loop() {
     std::vector<int64_t> ids;
     try {
       ids = write_(batch);
-    } catch (const StoreError& error) {
-      std::fprintf(stderr, "pondro-server: %zu records not stored: %s\n", batch.size(), error.what());
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "pondro-server: a group of %zu records was not stored: %s\n", batch.size(), error.what());
     }
     for (size_t i = 0; i < waiting.size(); ++i) {
       waiting[i](i < ids.size() ? std::optional<int64_t>(ids[i]) : std::nullopt);

@@ -61,7 +61,8 @@ std::unique_ptr<RecordStore> openRecordStore(const std::string& database, const 
 // one disk flush, where one transaction per record would wait for one flush each.
 class GroupCommit {
  public:
-  // Stores the records in one transaction and returns their ids in order; throws StoreError.
+  // Stores the records in one transaction and returns their ids in order; throws when it
+  // cannot, and then none of them is stored.
   using WriteBatch = std::function<std::vector<int64_t>(const std::vector<Record>&)>;
   // Drops the records older than the retention; runs on the committing thread.
   using Prune = std::function<void()>;

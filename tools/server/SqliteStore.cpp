@@ -37,7 +37,7 @@ constexpr const char* kFromVersion1 = R"(
 
 class Connection {
  public:
-  Connection(const std::string& file) {
+  explicit Connection(const std::string& file) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       fail("cannot open");
@@ -71,7 +71,7 @@ class Connection {
   void run(sqlite3_stmt* statement) {
     int result = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (result != SQLITE_DONE) fail("cannot store");
+    if (result != SQLITE_DONE) fail("cannot write to");
   }
   int64_t lastId() const { return sqlite3_last_insert_rowid(db_); }
 

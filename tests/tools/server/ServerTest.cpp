@@ -405,6 +405,25 @@ TEST_F(ServerTest, SilentConnectionsAreCappedByAddressAndOverallAndCutOffAtTheDe
   }
 }
 
+TEST_F(ServerTest, ARecordThatCannotBeCommittedIsRefusedNotAcknowledged) {
+  start();
+  const std::string record = R"({"gameVersion":"1","level":"12","model":"level","time":"0","type":"0"})";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data() + "/server.db").c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string refused = rawhttp::exchange(port(), postRecord(record));  // waits out the lock
+  EXPECT_EQ(rawhttp::statusOf(refused), 503) << refused;
+  EXPECT_THAT(rawhttp::bodyOf(refused), HasSubstr("the record could not be stored"));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(rawhttp::statusOf(rawhttp::exchange(port(), postRecord(record))), 200);
+  EXPECT_EQ(records("level").size(), 1u) << "only the acknowledged one";
+  EXPECT_EQ(stopServer(), 0);
+  EXPECT_THAT(server->errorOutput(), StartsWith("pondro-server: a group of 1 records was not stored: cannot write to "
+                                                "the server's storage: database is locked\n"));
+}
+
 // Whether a TLS client limited to `maxVersion` and `ciphers` completes a handshake with the server.
 bool handshakes(int port, int maxVersion, const char* ciphers) {
   SSL_CTX* context = SSL_CTX_new(TLS_client_method());
