@@ -154,6 +154,7 @@ class PostgresStore : public RecordStore {
  public:
   PostgresStore(const std::string& url, int retainDays) : writer_(url), reader_(url), retainDays_(retainDays) {
     migrate(writer_);
+    prune();
     commits_ = std::make_unique<GroupCommit>([this](const std::vector<Record>& batch) { return write(batch); },
                                              [this] { prune(); });
   }

@@ -19,6 +19,12 @@ int64_t nowMs() {
 
 int64_t retentionCutoffMs(int retainDays) { return nowMs() - int64_t{24 * 60 * 60 * 1000} * retainDays; }
 
+namespace {
+
+constexpr std::chrono::hours kPruneInterval{1};
+
+}  // namespace
+
 GroupCommit::GroupCommit(WriteBatch write, Prune prune)
     : write_(std::move(write)), prune_(std::move(prune)), thread_([this] { loop(); }) {}
 
@@ -42,7 +48,7 @@ void GroupCommit::add(Record record, RecordStore::Stored stored) {
 
 void GroupCommit::loop() {
   using Clock = std::chrono::steady_clock;
-  auto nextPrune = Clock::now();
+  auto nextPrune = Clock::now() + kPruneInterval;  // the store pruned itself as it opened
   std::unique_lock lock(mutex_);
   while (true) {
     ready_.wait_until(lock, nextPrune, [this] { return ending_ || !records_.empty(); });
@@ -50,7 +56,7 @@ void GroupCommit::loop() {
       lock.unlock();
       prune_();
       lock.lock();
-      nextPrune = Clock::now() + std::chrono::hours(1);
+      nextPrune = Clock::now() + kPruneInterval;
     }
     if (records_.empty()) {
       if (ending_) return;

@@ -64,7 +64,8 @@ class GroupCommit {
   // Stores the records in one transaction and returns their ids in order; throws when it
   // cannot, and then none of them is stored.
   using WriteBatch = std::function<std::vector<int64_t>(const std::vector<Record>&)>;
-  // Drops the records older than the retention; runs on the committing thread.
+  // Drops the records older than the retention; runs on the committing thread every hour
+  // (the store runs it itself as it opens, before it takes any request).
   using Prune = std::function<void()>;
 
   GroupCommit(WriteBatch write, Prune prune);

@@ -77,8 +77,9 @@ std::string serverUsage() {
 The local reference server of the game's services, on 127.0.0.1: the login configuration,
 the level, custom and advert records, the real-name check, and the content host's privacy
 text and user-agreement pages. Of a record it keeps only the members its endpoint defines and
-the time it came; of a real-name check only the outcome. It prints its address (http://127.0.0.1:PORT, or https://…
-with --tls) on standard output once it takes requests, and stops on SIGTERM or SIGINT.
+the time it came; of a real-name check only the outcome. It prints its address
+(http://127.0.0.1:PORT, or https://… with --tls) on standard output once it takes requests,
+and stops on SIGTERM or SIGINT.
 
   --port P          the port to listen on; 0 picks a free one
   --data DIR        keeps the received records and each device's real-name status in
@@ -106,6 +107,6 @@ with --tls) on standard output once it takes requests, and stops on SIGTERM or S
   -h, --help        print this text and exit
 
 Exit status: 0 after a stop by signal, 1 when the server cannot run (the port is taken, the
-data folder cannot be used), 2 on bad arguments, with one line on standard error.
+store cannot be opened), 2 on bad arguments, with one line on standard error.
 )";
 }

@@ -124,6 +124,7 @@ class SqliteStore : public RecordStore {
     setDeviceStatus_ = reader_.prepare(
         "INSERT INTO devices (uuid, status, checked_ms) VALUES (?, ?, ?) "
         "ON CONFLICT (uuid) DO UPDATE SET status = excluded.status, checked_ms = excluded.checked_ms");
+    prune();
     commits_ = std::make_unique<GroupCommit>([this](const std::vector<Record>& batch) { return write(batch); },
                                              [this] { prune(); });
   }
