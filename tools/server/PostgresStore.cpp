@@ -57,7 +57,14 @@ const std::vector<std::pair<const char*, const char*>>& statements() {
 // prepared at their first use on each connection, once the tables are there.
 class Connection {
  public:
-  explicit Connection(std::string url) : url_(std::move(url)) { connect(); }
+  explicit Connection(std::string url) : url_(std::move(url)) {
+    try {
+      connect();
+    } catch (const StoreError&) {
+      PQfinish(db_);  // no destructor runs for a connection that was never made
+      throw;
+    }
+  }
   ~Connection() { PQfinish(db_); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

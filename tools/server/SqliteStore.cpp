@@ -40,7 +40,9 @@ class Connection {
   explicit Connection(const std::string& file) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-      fail("cannot open");
+      std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);  // no destructor runs for a connection that was never made
+      throw StoreError("cannot open the server's storage: " + reason);
     }
     sqlite3_busy_timeout(db_, 5000);
   }
