@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cctype>
 
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
 std::string_view ServiceRequest::header(std::string_view name) const {
-  auto sameName = [name](const auto& header) {
-    return std::equal(name.begin(), name.end(), header.first.begin(), header.first.end(), [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-  };
-  auto found = std::find_if(headers.begin(), headers.end(), sameName);
+  auto found =
+      std::find_if(headers.begin(), headers.end(), [name](const auto& field) { return sameName(field.first, name); });
   return found == headers.end() ? std::string_view() : std::string_view(found->second);
+}
+
+size_t ServiceRequest::headerCount(std::string_view name) const {
+  return static_cast<size_t>(
+      std::count_if(headers.begin(), headers.end(), [name](const auto& field) { return sameName(field.first, name); }));
 }

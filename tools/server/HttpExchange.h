@@ -22,6 +22,7 @@ struct ServiceRequest {
   }
   // The value of the first header of that name (any case), empty when there is none.
   std::string_view header(std::string_view name) const;
+  size_t headerCount(std::string_view name) const;
 };
 
 struct ServiceAnswer {

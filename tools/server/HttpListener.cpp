@@ -111,10 +111,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
  private:
   beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
 
-  // A kept-alive connection: the deadline of a request starts with its first byte.
+  // A kept-alive connection: the deadline of a request starts with its first byte. A busy
+  // server waits only a second for it.
   void awaitNextRequest() {
     if (buffer_.size() > 0) return readRequest();
-    lowest().expires_after(shared_->limits.idleTimeout);
+    lowest().expires_after(shared_->connections.busy() ? std::chrono::seconds(1) : shared_->limits.idleTimeout);
     stream_.async_read_some(buffer_.prepare(1024),
                             [self = this->shared_from_this()](beast::error_code error, size_t got) {
                               if (error) return self->close();

@@ -113,6 +113,8 @@ std::string headProblem(const ServiceRequest& request) {
   for (const auto& [name, value] : request.headers) {
     if (!checks::utf8(value)) return "the header '" + name + "' is not UTF-8 text";
   }
+  // Which one would name the device?
+  if (request.headerCount("uuid") > 1) return "the header 'uuid' appears more than once";
   return {};
 }
 

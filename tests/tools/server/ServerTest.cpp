@@ -281,6 +281,8 @@ TEST_F(ServerTest, InputThatIsNotTextOrIsAmbiguousOrOversizedIsRefusedNamingTheP
       {"a 0xFF byte in a header", postRecord(record, "model: \xff\r\n"), 400, "the header 'model' is not UTF-8 text"},
       {"a broken UTF-8 sequence in a header", postRecord(record, "channel: \xe4\xb8\r\n"), 400,
        "the header 'channel' is not UTF-8 text"},
+      {"two uuid headers", postRecord(record, "uuid: a\r\nUUID: b\r\n"), 400,
+       "the header 'uuid' appears more than once"},
       {"a 0xFF byte in the target", rawhttp::getRequest(login + "\xff"), 400, "the request target is not UTF-8 text"},
       {"an escaped 0xFF byte in the query", rawhttp::getRequest("/mini/login/login?dataVersion=%FF&gameVersion=1"), 400,
        "the query is not UTF-8 text"},
