@@ -1,127 +1,81 @@
 #include "tools/server/RecordStore.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
+#include <cstdio>
 
-namespace {
+#include "tools/server/StoreBackends.h"
 
-constexpr const char* kSchema = R"(
-  PRAGMA journal_mode = WAL;
-  PRAGMA synchronous = NORMAL;
-  CREATE TABLE IF NOT EXISTS records (
-    id INTEGER PRIMARY KEY,
-    kind TEXT NOT NULL,
-    path TEXT NOT NULL,
-    body TEXT NOT NULL,
-    headers TEXT NOT NULL,
-    received_ms INTEGER NOT NULL);
-  CREATE INDEX IF NOT EXISTS records_by_kind ON records (kind, id);
-  CREATE TABLE IF NOT EXISTS devices (
-    uuid TEXT PRIMARY KEY,
-    status INTEGER NOT NULL,
-    checked_ms INTEGER NOT NULL);
-)";
+std::unique_ptr<RecordStore> openRecordStore(const std::string& database, const std::string& dataDir, int retainDays) {
+  if (database.starts_with("postgresql://") || database.starts_with("postgres://")) {
+    return openPostgresStore(database, retainDays);
+  }
+  return openSqliteStore(dataDir, retainDays);
+}
 
-int64_t nowMillis() {
+int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
+int64_t retentionCutoffMs(int retainDays) { return nowMs() - int64_t{24 * 60 * 60 * 1000} * retainDays; }
 
-std::string columnText(sqlite3_stmt* statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
-}
+namespace {
+
+constexpr std::chrono::hours kPruneInterval{1};
 
 }  // namespace
 
-RecordStore::RecordStore(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw StoreError("cannot make the data folder '" + folder.string() + "': " + error.message());
-  std::string file = (folder / "server.db").string();
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-          SQLITE_OK ||
-      sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw StoreError("cannot use '" + file + "': " + reason);
+GroupCommit::GroupCommit(WriteBatch write, Prune prune)
+    : write_(std::move(write)), prune_(std::move(prune)), thread_([this] { loop(); }) {}
+
+GroupCommit::~GroupCommit() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  try {
-    addRecord_ = prepare("INSERT INTO records (kind, path, body, headers, received_ms) VALUES (?, ?, ?, ?, ?)");
-    records_ = prepare("SELECT path, body, headers FROM records WHERE kind = ? ORDER BY id");
-    deviceStatus_ = prepare("SELECT status FROM devices WHERE uuid = ?");
-    setDeviceStatus_ = prepare(
-        "INSERT INTO devices (uuid, status, checked_ms) VALUES (?, ?, ?) "
-        "ON CONFLICT (uuid) DO UPDATE SET status = excluded.status, checked_ms = excluded.checked_ms");
-  } catch (const StoreError&) {
-    close();
-    throw;
+  ready_.notify_one();
+  thread_.join();
+}
+
+void GroupCommit::add(Record record, RecordStore::Stored stored) {
+  {
+    std::lock_guard lock(mutex_);
+    records_.push_back(std::move(record));
+    waiting_.push_back(std::move(stored));
   }
+  ready_.notify_one();
 }
 
-RecordStore::~RecordStore() { close(); }
-
-void RecordStore::close() {
-  for (sqlite3_stmt* statement : {addRecord_, records_, deviceStatus_, setDeviceStatus_}) sqlite3_finalize(statement);
-  sqlite3_close(db_);
-  db_ = nullptr;
-}
-
-sqlite3_stmt* RecordStore::prepare(const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    throw StoreError(std::string("cannot prepare the server's storage: ") + sqlite3_errmsg(db_));
+void GroupCommit::loop() {
+  using Clock = std::chrono::steady_clock;
+  auto nextPrune = Clock::now() + kPruneInterval;  // the store pruned itself as it opened
+  std::unique_lock lock(mutex_);
+  while (true) {
+    ready_.wait_until(lock, nextPrune, [this] { return ending_ || !records_.empty(); });
+    if (Clock::now() >= nextPrune) {
+      lock.unlock();
+      prune_();
+      lock.lock();
+      nextPrune = Clock::now() + kPruneInterval;
+    }
+    if (records_.empty()) {
+      if (ending_) return;
+      continue;
+    }
+    std::vector<Record> batch;
+    std::vector<RecordStore::Stored> waiting;
+    batch.swap(records_);
+    waiting.swap(waiting_);
+    lock.unlock();
+    std::vector<int64_t> ids;
+    try {
+      ids = write_(batch);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "pondro-server: a group of %zu records was not stored: %s\n", batch.size(), error.what());
+    }
+    for (size_t i = 0; i < waiting.size(); ++i) {
+      waiting[i](i < ids.size() ? std::optional<int64_t>(ids[i]) : std::nullopt);
+    }
+    lock.lock();
   }
-  return statement;
-}
-
-// Runs a statement that returns no rows.
-void RecordStore::run(sqlite3_stmt* statement) {
-  int result = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  if (result != SQLITE_DONE) throw StoreError(std::string("cannot store: ") + sqlite3_errmsg(db_));
-}
-
-void RecordStore::addRecord(std::string_view kind, const Record& record) {
-  std::lock_guard lock(mutex_);
-  bindText(addRecord_, 1, kind);
-  bindText(addRecord_, 2, record.path);
-  bindText(addRecord_, 3, record.body);
-  bindText(addRecord_, 4, record.headers);
-  sqlite3_bind_int64(addRecord_, 5, nowMillis());
-  run(addRecord_);
-}
-
-std::vector<RecordStore::Record> RecordStore::records(std::string_view kind) {
-  std::lock_guard lock(mutex_);
-  std::vector<Record> found;
-  bindText(records_, 1, kind);
-  while (sqlite3_step(records_) == SQLITE_ROW) {
-    found.push_back({columnText(records_, 0), columnText(records_, 1), columnText(records_, 2)});
-  }
-  sqlite3_reset(records_);
-  return found;
-}
-
-std::optional<int> RecordStore::deviceStatus(std::string_view uuid) {
-  std::lock_guard lock(mutex_);
-  bindText(deviceStatus_, 1, uuid);
-  std::optional<int> status;
-  if (sqlite3_step(deviceStatus_) == SQLITE_ROW) status = sqlite3_column_int(deviceStatus_, 0);
-  sqlite3_reset(deviceStatus_);
-  return status;
-}
-
-void RecordStore::setDeviceStatus(std::string_view uuid, int status) {
-  std::lock_guard lock(mutex_);
-  bindText(setDeviceStatus_, 1, uuid);
-  sqlite3_bind_int(setDeviceStatus_, 2, status);
-  sqlite3_bind_int64(setDeviceStatus_, 3, nowMillis());
-  run(setDeviceStatus_);
 }

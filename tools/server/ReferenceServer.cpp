@@ -1,22 +1,24 @@
 #include "tools/server/ReferenceServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
+#include "engine/assets/JsonReader.h"
 #include "tools/server/IdentityNumber.h"
+#include "tools/server/RequestChecks.h"
 
 namespace {
 
 using nlohmann::ordered_json;
 
 constexpr const char* kJson = "application/json";
-constexpr size_t kMaxBody = 64 * 1024;
 constexpr size_t kMaxNameCharacters = 30;
+// In test runs, how many requests' headers are remembered (the oldest are forgotten first).
+constexpr size_t kMaxArrivals = 100000;
 
 // What a member of a record must hold: any text, or a whole number in decimal text.
 enum class Kind { Text, Decimal };
@@ -56,45 +58,38 @@ bool decimal(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void answer(httplib::Response& response, int code, const std::string& message, const ordered_json& data = nullptr) {
+ServiceAnswer jsonAnswer(int code, const std::string& message, const ordered_json& data = nullptr) {
   ordered_json body = {{"code", code}, {"msg", message}};
   if (!data.is_null()) body["data"] = data;
-  response.status = code;
-  response.set_content(body.dump(), kJson);
+  return {code, kJson, body.dump()};
 }
 
-void refuse(httplib::Response& response, const std::string& why) { answer(response, 400, why); }
-
-// The body as a JSON object, or none (and the refusal answered).
-std::optional<ordered_json> bodyObject(const httplib::Request& request, httplib::Response& response) {
-  ordered_json body = ordered_json::parse(request.body, nullptr, false);
-  if (!body.is_object()) {
-    refuse(response, "the body must be a JSON object");
-    return std::nullopt;
-  }
-  return body;
-}
-
-// Why `body` is not a record of `route`; empty when it is one.
-std::string recordProblem(const RecordRoute& route, const ordered_json& body) {
+// The members of `route` taken from `body`, in the route's order, or why `body` is not a
+// record of `route`.
+std::optional<ordered_json> recordMembers(const RecordRoute& route, const ordered_json& body, std::string& problem) {
+  ordered_json members = ordered_json::object();
   for (const auto& [name, kind] : route.members) {
     auto member = body.find(name);
-    if (member == body.end()) return std::string("the member '") + name + "' is missing";
-    if (!member->is_string()) return std::string("the member '") + name + "' must be a text";
-    if (kind == Kind::Decimal && !decimal(member->get_ref<const std::string&>())) {
-      return std::string("the member '") + name + "' must be a whole number in decimal text";
+    if (member == body.end()) {
+      problem = std::string("the member '") + name + "' is missing";
+      return std::nullopt;
     }
+    if (!member->is_string()) {
+      problem = std::string("the member '") + name + "' must be a text";
+      return std::nullopt;
+    }
+    if (kind == Kind::Decimal && !decimal(member->get_ref<const std::string&>())) {
+      problem = std::string("the member '") + name + "' must be a whole number in decimal text";
+      return std::nullopt;
+    }
+    members[name] = *member;
   }
-  return {};
+  return members;
 }
 
-// The request's headers, as a JSON object; the addresses the server library adds are left out.
-std::string headersOf(const httplib::Request& request) {
+std::string headersOf(const ServiceRequest& request) {
   ordered_json headers = ordered_json::object();
-  for (const auto& [name, value] : request.headers) {
-    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
-    headers[name] = value;
-  }
+  for (const auto& [name, value] : request.headers) headers[name] = value;
   return headers.dump();
 }
 
@@ -112,7 +107,42 @@ bool plausibleName(std::string_view name) {
 
 ordered_json statusData(RealNameStatus status) { return {{"authenticationStatus", static_cast<int>(status)}}; }
 
+// Why the head of `request` cannot be read as text; empty when it can.
+std::string headProblem(const ServiceRequest& request) {
+  if (!checks::utf8(request.target)) return "the request target is not UTF-8 text";
+  for (const auto& [name, value] : request.headers) {
+    if (!checks::utf8(value)) return "the header '" + name + "' is not UTF-8 text";
+  }
+  // Which one would name the device?
+  if (request.headerCount("uuid") > 1) return "the header 'uuid' appears more than once";
+  return {};
+}
+
+// A device may read and change only its own status: the identifier it names must be the one
+// its requests carry.
+bool sameDevice(const ServiceRequest& request, std::string_view named, const char* what) {
+  if (request.header("uuid") == named) return true;
+  std::fprintf(stderr, "pondro-server: refused %s %.*s from %s: the uuid header does not name the device %s\n",
+               request.method.c_str(), static_cast<int>(request.path().size()), request.path().data(),
+               request.clientAddress.c_str(), what);
+  return false;
+}
+
 }  // namespace
+
+struct ReferenceServer::Parsed {
+  std::vector<std::pair<std::string, std::string>> query;
+  ordered_json body;  // a POST's JSON object; null otherwise
+
+  std::optional<std::string> parameter(std::string_view name) const {
+    for (const auto& [known, value] : query) {
+      if (known == name) return value;
+    }
+    return std::nullopt;
+  }
+};
+
+ServiceAnswer ReferenceServer::refusal(int status, const std::string& why) { return jsonAnswer(status, why); }
 
 std::string defaultLoginAnswer() {
   ordered_json gameConfig = {
@@ -131,7 +161,12 @@ std::string loginAnswerFrom(const std::string& file) {
   if (!in) throw std::runtime_error("cannot read the configuration '" + file + "'");
   std::ostringstream text;
   text << in.rdbuf();
-  ordered_json answer = ordered_json::parse(text.str(), nullptr, false);
+  ordered_json answer;
+  try {
+    answer = eng::readJson(text.str());
+  } catch (const eng::JsonError& error) {
+    throw std::runtime_error("the configuration '" + file + "' is not JSON: " + error.what());
+  }
   if (!answer.is_object()) throw std::runtime_error("the configuration '" + file + "' is not a JSON object");
   return answer.dump();
 }
@@ -139,101 +174,139 @@ std::string loginAnswerFrom(const std::string& file) {
 ReferenceServer::ReferenceServer(RecordStore& store, Documents& documents, Setup setup)
     : store_(store), documents_(documents), setup_(std::move(setup)) {}
 
-void ReferenceServer::routeOn(httplib::Server& server) {
-  server.set_payload_max_length(kMaxBody);
-
-  server.Get("/mini/login/login", [this](const httplib::Request& request, httplib::Response& response) {
-    for (const char* name : {"dataVersion", "gameVersion"}) {
-      if (!decimal(request.get_param_value(name))) {
-        return refuse(response, std::string("the query needs '") + name + "' as a whole number");
-      }
+void ReferenceServer::handle(ServiceRequest request, AnswerSink answer) {
+  if (std::string problem = headProblem(request); !problem.empty()) return answer(refusal(400, problem));
+  Parsed parsed;
+  std::string problem;
+  auto query = checks::queryParameters(request.query(), problem);
+  if (!query) return answer(refusal(400, problem));
+  parsed.query = std::move(*query);
+  if (!checks::utf8(request.body)) return answer(refusal(400, "the body is not UTF-8 text"));
+  if (request.method == "POST") {
+    if (problem = checks::jsonAmbiguity(request.body); !problem.empty()) {
+      return answer(refusal(400, "the body is ambiguous: " + problem));
     }
-    // A test run keeps the login requests too, so that it can see what the game sent.
-    if (setup_.testEndpoints) store_.addRecord("login", {request.target, "", headersOf(request)});
-    response.set_content(setup_.loginAnswer, kJson);
-  });
+    try {
+      parsed.body = eng::readJson(request.body);
+    } catch (const eng::JsonError& error) {
+      return answer(refusal(400, std::string("the body must be a JSON object: ") + error.what()));
+    }
+    if (!parsed.body.is_object()) return answer(refusal(400, "the body must be a JSON object"));
+  }
+  route(request, parsed, answer);
+}
 
+void ReferenceServer::route(const ServiceRequest& request, const Parsed& parsed, AnswerSink& answer) {
+  std::string_view path = request.path();
+  bool get = request.method == "GET", post = request.method == "POST";
+  if (get && path == "/mini/login/login") return login(request, parsed, answer);
   for (const RecordRoute& route : recordRoutes()) {
-    server.Post(route.path, [this, &route](const httplib::Request& request, httplib::Response& response) {
-      auto body = bodyObject(request, response);
-      if (!body) return;
-      if (std::string problem = recordProblem(route, *body); !problem.empty()) return refuse(response, problem);
-      store_.addRecord(route.kind, {route.path, request.body, headersOf(request)});
-      answer(response, 200, "ok");
-    });
+    if (!post || path != route.path) continue;
+    std::string problem;
+    auto members = recordMembers(route, parsed.body, problem);
+    if (!members) return answer(refusal(400, problem));
+    return storeRecord(request, {route.kind, members->dump(), nowMs()}, answer);
   }
+  if (get && path == "/app/antiAddiction/authenticationQuery") return realNameQuery(request, parsed, answer);
+  if (post && path == "/app/antiAddiction/authenticationCheck") return realNameCheck(request, parsed, answer);
+  if (get && path.starts_with("/comm/company/")) return content(path, answer);
+  if (get && setup_.testEndpoints && path == "/_test/records") return testRecords(parsed, answer);
+  answer(refusal(404, "no such path"));
+}
 
-  server.Get("/app/antiAddiction/authenticationQuery", [this](const httplib::Request& request,
-                                                              httplib::Response& response) {
-    std::string uuid = request.get_param_value("uuid");
-    if (uuid.empty()) return refuse(response, "the query needs 'uuid'");
-    auto status = store_.deviceStatus(uuid);
-    answer(response, 200, "ok", statusData(status ? static_cast<RealNameStatus>(*status) : RealNameStatus::Unchecked));
-  });
-
-  // The name and the number are checked here and forgotten: only the outcome is kept.
-  server.Post("/app/antiAddiction/authenticationCheck",
-              [this](const httplib::Request& request, httplib::Response& response) {
-                auto body = bodyObject(request, response);
-                if (!body) return;
-                for (const char* name : {"idNum", "realName", "uuid"}) {
-                  if (!body->contains(name) || !(*body)[name].is_string()) {
-                    return refuse(response, std::string("the member '") + name + "' must be a text");
-                  }
-                }
-                const std::string& uuid = (*body)["uuid"].get_ref<const std::string&>();
-                if (uuid.empty()) return refuse(response, "the member 'uuid' is empty");
-                bool passed = plausibleName((*body)["realName"].get_ref<const std::string&>()) &&
-                              identity::valid((*body)["idNum"].get_ref<const std::string&>());
-                RealNameStatus status = passed ? RealNameStatus::Verified : RealNameStatus::Rejected;
-                store_.setDeviceStatus(uuid, static_cast<int>(status));
-                answer(response, 200, "ok", statusData(status));
-              });
-
-  // The content host: the same documents for every company folder.
-  server.Get(R"(/comm/company/[\w.-]+/app/src/main/assets/privacypolicy\.txt)",
-             [this](const httplib::Request&, httplib::Response& response) {
-               response.set_content(documents_.privacyPolicy(), "text/plain; charset=utf-8");
-             });
-  server.Get(R"(/comm/company/[\w.-]+/app/src/main/assets/agreement_(\d{1,2})\.jpg)",
-             [this](const httplib::Request& request, httplib::Response& response) {
-               int page = std::stoi(request.matches[1]);
-               if (page < 1 || page > documents_.pages()) {
-                 response.status = 404;
-                 return response.set_content("no such page", "text/plain");
-               }
-               response.set_content(documents_.agreementPage(page), "image/jpeg");
-             });
-
-  if (setup_.testEndpoints) {
-    server.Get("/_test/records", [this](const httplib::Request& request, httplib::Response& response) {
-      std::string kind = request.get_param_value("kind");
-      if (kind != "level" && kind != "custom" && kind != "ad" && kind != "login")
-        return refuse(response, "kind must be level, custom, ad or login");
-      ordered_json records = ordered_json::array();
-      for (const auto& record : store_.records(kind)) {
-        records.push_back({{"path", record.path},
-                           {"body", record.body.empty() ? ordered_json() : ordered_json::parse(record.body)},
-                           {"headers", ordered_json::parse(record.headers)}});
-      }
-      response.set_content(records.dump(), kJson);
-    });
+void ReferenceServer::login(const ServiceRequest& request, const Parsed& parsed, AnswerSink& answer) {
+  ordered_json members = ordered_json::object();
+  for (const char* name : {"dataVersion", "gameVersion"}) {
+    auto value = parsed.parameter(name);
+    if (!value || !decimal(*value)) {
+      return answer(refusal(400, std::string("the query needs '") + name + "' as a whole number"));
+    }
+    members[name] = *value;
   }
+  if (!setup_.testEndpoints) return answer({200, kJson, setup_.loginAnswer});
+  // A test run keeps the login requests too, so that it can see what the game sent.
+  storeRecord(request, {"login", members.dump(), nowMs()}, answer);
+}
 
-  server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.body.empty()) answer(response, response.status, response.status == 404 ? "no such path" : "refused");
+void ReferenceServer::storeRecord(const ServiceRequest& request, Record record, AnswerSink& answer) {
+  bool login = record.kind == "login";
+  Arrival arrival;
+  if (setup_.testEndpoints) arrival = {request.target, headersOf(request)};
+  store_.addRecord(std::move(record), [this, login, arrival = std::move(arrival),
+                                       answer = std::move(answer)](std::optional<int64_t> id) mutable {
+    if (!id) return answer(refusal(503, "the record could not be stored"));
+    if (setup_.testEndpoints) {
+      std::lock_guard lock(arrivalsMutex_);
+      arrivals_[*id] = std::move(arrival);
+      if (arrivals_.size() > kMaxArrivals) arrivals_.erase(arrivals_.begin());
+    }
+    answer(login ? ServiceAnswer{200, kJson, setup_.loginAnswer} : jsonAnswer(200, "ok"));
   });
-  server.set_exception_handler(
-      [](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
-        std::string what = "unknown failure";
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "pondro-server: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(),
-                     what.c_str());
-        answer(response, 500, "the server failed");
-      });
+}
+
+void ReferenceServer::realNameQuery(const ServiceRequest& request, const Parsed& parsed, AnswerSink& answer) {
+  auto uuid = parsed.parameter("uuid");
+  if (!uuid || uuid->empty()) return answer(refusal(400, "the query needs 'uuid'"));
+  if (!sameDevice(request, *uuid, "asked about")) {
+    return answer(refusal(403, "a device may ask only about its own status"));
+  }
+  auto status = store_.deviceStatus(*uuid);
+  answer(jsonAnswer(200, "ok", statusData(status ? static_cast<RealNameStatus>(*status) : RealNameStatus::Unchecked)));
+}
+
+// The name and the number are checked here and forgotten: only the outcome is kept.
+void ReferenceServer::realNameCheck(const ServiceRequest& request, const Parsed& parsed, AnswerSink& answer) {
+  const ordered_json& body = parsed.body;
+  for (const char* name : {"idNum", "realName", "uuid"}) {
+    if (!body.contains(name) || !body[name].is_string()) {
+      return answer(refusal(400, std::string("the member '") + name + "' must be a text"));
+    }
+  }
+  const std::string& uuid = body["uuid"].get_ref<const std::string&>();
+  if (uuid.empty()) return answer(refusal(400, "the member 'uuid' is empty"));
+  if (!sameDevice(request, uuid, "checked")) return answer(refusal(403, "a device may check only itself"));
+  bool passed = plausibleName(body["realName"].get_ref<const std::string&>()) &&
+                identity::valid(body["idNum"].get_ref<const std::string&>());
+  RealNameStatus status = passed ? RealNameStatus::Verified : RealNameStatus::Rejected;
+  store_.setDeviceStatus(uuid, static_cast<int>(status));
+  answer(jsonAnswer(200, "ok", statusData(status)));
+}
+
+// The content host: the same documents for every company folder.
+void ReferenceServer::content(std::string_view path, AnswerSink& answer) {
+  static const std::regex document(
+      R"(/comm/company/[\w.-]+/app/src/main/assets/(privacypolicy\.txt|agreement_(\d{1,2})\.jpg))");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_match(path.begin(), path.end(), match, document)) return answer(refusal(404, "no such path"));
+  if (!match[2].matched) return answer({200, "text/plain; charset=utf-8", documents_.privacyPolicy()});
+  int page = std::stoi(match[2].str());
+  if (page < 1 || page > documents_.pages()) return answer({404, "text/plain", "no such page"});
+  try {
+    answer({200, "image/jpeg", documents_.agreementPage(page)});
+  } catch (const DocumentError& error) {
+    std::fprintf(stderr, "pondro-server: agreement page %d failed: %s\n", page, error.what());
+    answer(refusal(500, "the server failed"));
+  }
+}
+
+void ReferenceServer::testRecords(const Parsed& parsed, AnswerSink& answer) {
+  std::string kind = parsed.parameter("kind").value_or("");
+  auto route = std::find_if(recordRoutes().begin(), recordRoutes().end(),
+                            [&kind](const RecordRoute& known) { return kind == known.kind; });
+  if (route == recordRoutes().end() && kind != "login") {
+    return answer(refusal(400, "kind must be level, custom, ad or login"));
+  }
+  ordered_json records = ordered_json::array();
+  std::lock_guard lock(arrivalsMutex_);
+  for (const StoredRecord& stored : store_.records(kind)) {
+    auto arrival = arrivals_.find(stored.id);
+    bool login = kind == "login";
+    ordered_json record = {
+        {"path", arrival != arrivals_.end() ? arrival->second.target : std::string(login ? "" : route->path)},
+        {"body", login ? ordered_json() : eng::readJson(stored.record.members)},
+        {"receivedMs", stored.record.receivedMs}};
+    if (arrival != arrivals_.end()) record["headers"] = eng::readJson(arrival->second.headers);
+    records.push_back(std::move(record));
+  }
+  answer({200, kJson, records.dump()});
 }

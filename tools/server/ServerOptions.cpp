@@ -34,6 +34,24 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
                       ", got '" + std::string(value) + "'");
       }
       (port ? options.port : options.agreementPages) = *number;
+    } else if (flag == "--retain-days") {
+      if (!values(1)) return refuse("--retain-days needs a value");
+      auto days = wholeNumber(args[++i], 1, 36500);
+      if (!days)
+        return refuse("--retain-days needs a count of days from 1 to 36500, got '" + std::string(args[i]) + "'");
+      options.retainDays = *days;
+    } else if (flag == "--max-connections" || flag == "--max-per-client") {
+      if (!values(1)) return refuse(std::string(flag) + " needs a value");
+      auto count = wholeNumber(args[++i], 1, 1000000);
+      if (!count) {
+        return refuse(std::string(flag) + " needs a count from 1 to 1000000, got '" + std::string(args[i]) + "'");
+      }
+      (flag == "--max-connections" ? options.maxConnections : options.maxConnectionsPerClient) = *count;
+    } else if (flag == "--db") {
+      if (!values(1) || !(args[i + 1].starts_with("postgresql://") || args[i + 1].starts_with("postgres://"))) {
+        return refuse("--db needs a postgresql:// address");
+      }
+      options.database = std::string(args[++i]);
     } else if (flag == "--data" || flag == "--config") {
       if (!values(1) || args[i + 1].empty()) return refuse(std::string(flag) + " needs a value");
       (flag == "--data" ? options.dataDir : options.configFile) = std::string(args[++i]);
@@ -47,33 +65,48 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
   }
   if (options.help) return {options, {}};
   if (options.port < 0) return refuse("--port P is required (0 picks a free port)");
-  if (options.dataDir.empty()) return refuse("--data DIR is required");
+  if (options.dataDir.empty() && options.database.empty()) return refuse("--data DIR or --db URL is required");
   return {options, {}};
 }
 
 std::string serverUsage() {
-  return R"(usage: pondro-server --port P --data DIR [--config FILE] [--tls CERT KEY] [--pages N]
+  return R"(usage: pondro-server --port P (--data DIR | --db URL) [--retain-days N] [--config FILE]
+                     [--tls CERT KEY] [--pages N] [--max-connections N] [--max-per-client N]
                      [--test-endpoints]
 
 The local reference server of the game's services, on 127.0.0.1: the login configuration,
 the level, custom and advert records, the real-name check, and the content host's privacy
-text and user-agreement pages. It prints its address (http://127.0.0.1:PORT, or https://…
-with --tls) on standard output once it takes requests, and stops on SIGTERM or SIGINT.
+text and user-agreement pages. Of a record it keeps only the members its endpoint defines and
+the time it came; of a real-name check only the outcome. It prints its address
+(http://127.0.0.1:PORT, or https://… with --tls) on standard output once it takes requests,
+and stops on SIGTERM or SIGINT.
 
   --port P          the port to listen on; 0 picks a free one
   --data DIR        keeps the received records and each device's real-name status in
                     DIR/server.db (SQLite), made when missing
+  --db URL          keeps them in a PostgreSQL database instead, for example
+                    postgresql://user@host/db or postgresql:///db?host=/run/postgresql;
+                    several servers may share one database
+  --retain-days N   drops the records received more than N days ago (default 30), at start
+                    and every hour; the real-name statuses stay
   --config FILE     the login answer, a JSON file served as it stands (default: code 200,
                     videos and tracking on, age rating 8+)
-  --tls CERT KEY    serve HTTPS with the PEM certificate and key files
+  --tls CERT KEY    serve HTTPS only (TLS 1.2 or later, forward-secret AEAD suites) with the
+                    PEM certificate and key files
   --pages N         how many user-agreement pages there are, 0 to 12 (default 12)
+  --max-connections N
+                    connections open at once (default 10000); past three quarters of it,
+                    kept-alive connections are closed after their answer
+  --max-per-client N
+                    connections open at once from one address (default 256)
   --test-endpoints  also keep the login requests, and serve GET
                     /_test/records?kind=level|custom|ad|login: the stored records of that
-                    kind, oldest first, as a JSON array of {"path", "body", "headers"} (a
-                    login's path with its query, and a null body)
+                    kind, oldest first, as a JSON array of {"path", "body", "receivedMs",
+                    "headers"} (a login's path with its query, and a null body); the path
+                    and headers are those this run received, kept in memory only
   -h, --help        print this text and exit
 
 Exit status: 0 after a stop by signal, 1 when the server cannot run (the port is taken, the
-data folder cannot be used), 2 on bad arguments, with one line on standard error.
+store cannot be opened), 2 on bad arguments, with one line on standard error.
 )";
 }

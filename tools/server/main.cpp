@@ -1,11 +1,9 @@
 // pondro-server: the local reference server of the game's services and its content host.
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/server/HttpListener.h"
 #include "tools/server/ReferenceServer.h"
 #include "tools/server/ServerOptions.h"
 
@@ -25,22 +24,25 @@ int fail(int status, const std::string& line) {
   return status;
 }
 
-std::unique_ptr<httplib::Server> makeServer(const ServerOptions& options) {
-  if (options.certificateFile.empty()) return std::make_unique<httplib::Server>();
-  return std::make_unique<httplib::SSLServer>(options.certificateFile.c_str(), options.keyFile.c_str());
+// Each connection takes a file descriptor: as many as the system lets this process have.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
-// Waits for SIGTERM or SIGINT (blocked in every thread, so that only this one takes them) and
-// stops the server once it runs; a stop asked for before it runs would be lost.
-void stopOnSignal(httplib::Server& server, const std::atomic<bool>& ended) {
+// Waits for SIGTERM or SIGINT (blocked in every thread, so that only this one takes them), or
+// for the wake-up sent when the server ended by itself.
+void stopOnSignal(HttpListener& listener, const std::atomic<bool>& ended) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
   int received = 0;
   sigwait(&signals, &received);
-  while (!server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!ended) server.stop();
+  if (!ended) listener.stop();
 }
 
 int serve(const ServerOptions& options) {
@@ -58,41 +60,42 @@ int serve(const ServerOptions& options) {
   std::unique_ptr<RecordStore> store;
   std::unique_ptr<Documents> documents;
   try {
-    store = std::make_unique<RecordStore>(options.dataDir);
+    store = openRecordStore(options.database, options.dataDir, options.retainDays);
     documents = std::make_unique<Documents>(PONDRO_SERVER_CONTENT, options.agreementPages);
   } catch (const std::exception& error) {
     return fail(1, error.what());
   }
 
-  auto server = makeServer(options);
-  if (!server->is_valid()) return fail(2, "--tls: cannot use the certificate and key given");
   ReferenceServer routes(*store, *documents, {loginAnswer, options.testEndpoints});
-  routes.routeOn(*server);
-  // A port another server listens on is refused, not shared (as the library's default options
-  // would let it be); a restart may still take the port of an ended run at once.
-  server->set_socket_options([](int socket) {
-    int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  // An answer goes out in more than one write; without this each would wait for the client's
-  // acknowledgement of the one before.
-  server->set_tcp_nodelay(true);
-  // Idle kept-alive connections hold a stop back for as long as this.
-  server->set_keep_alive_timeout(1);
-  server->set_keep_alive_max_count(1000);
-
-  int port = options.port == 0 ? server->bind_to_any_port(kHost) : options.port;
-  if (port < 0 || (options.port != 0 && !server->bind_to_port(kHost, port))) {
-    return fail(1, "cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port));
+  ListenerSettings settings;
+  settings.host = kHost;
+  settings.port = options.port;
+  settings.certificateFile = options.certificateFile;
+  settings.keyFile = options.keyFile;
+  settings.limits.maxConnections = options.maxConnections;
+  settings.limits.maxConnectionsPerClient = options.maxConnectionsPerClient;
+  std::unique_ptr<HttpListener> listener;
+  try {
+    listener = std::make_unique<HttpListener>(
+        settings,
+        [&routes](ServiceRequest request, AnswerSink answer) { routes.handle(std::move(request), std::move(answer)); },
+        &ReferenceServer::refusal);
+  } catch (const TlsSetupError& error) {
+    return fail(2, error.what());
+  } catch (const ListenError& error) {
+    return fail(1, error.what());
   }
+
   std::atomic<bool> ended{false};
-  std::thread stopper([&] { stopOnSignal(*server, ended); });
-  std::cout << (options.certificateFile.empty() ? "http://" : "https://") << kHost << ':' << port << std::endl;
-  bool stopped = server->listen_after_bind();
+  std::thread stopper([&] { stopOnSignal(*listener, ended); });
+  std::cout << (listener->secure() ? "https://" : "http://") << kHost << ':' << listener->port() << std::endl;
+  listener->run();
   ended = true;
   pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it when the server ended by itself
   stopper.join();
-  return stopped ? 0 : fail(1, "the server stopped unexpectedly");
+  // The records still being committed are answered into the stopped listener, which drops them.
+  store.reset();
+  return 0;
 }
 
 }  // namespace
@@ -112,5 +115,6 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  raiseOpenFileLimit();
   return serve(*parsed.options);
 }
