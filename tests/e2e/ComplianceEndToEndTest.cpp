@@ -107,7 +107,9 @@ class ComplianceEndToEnd : public HttpWorldTest {
   }
   // The status the server keeps for this device.
   std::optional<int32_t> storedStatus() {
-    auto answer = fetch(get(TesmerSDK_Endpoints::AuthenticationQueryUrl(TesmerSDK_ConfigData::openid_uuid))).response;
+    eng::HttpRequest request = get(TesmerSDK_Endpoints::AuthenticationQueryUrl(TesmerSDK_ConfigData::openid_uuid));
+    request.headers = {{"uuid", TesmerSDK_ConfigData::openid_uuid}};  // the server answers a device about itself only
+    auto answer = fetch(request).response;
     return TesmerSDK_Endpoints::AuthenticationStatus(answer.text());
   }
   // Every byte of the client's store, its journal included.

@@ -111,7 +111,7 @@ class ServicesEndToEnd : public HttpWorldTest {
     if (!server) return;
     useCurl({});  // the server would wait for the connections the client keeps
     EXPECT_EQ(server->stop(), 0);
-    EXPECT_EQ(server->errorOutput(), "");
+    EXPECT_EQ(server->errorOutput(), expectedServerLines);
     server.reset();
   }
 
@@ -153,6 +153,7 @@ class ServicesEndToEnd : public HttpWorldTest {
 
   TempDir dir;
   std::unique_ptr<ServerProcess> server;
+  std::string expectedServerLines;  // what the server says on its standard error, none unless a test expects it
 };
 
 TEST_F(ServicesEndToEnd, WithoutAHostThePlainBaseLogsInOnceAndSendsTheRecordsAsTheServerSwitchesThemOn) {
@@ -441,9 +442,17 @@ TEST_F(ServicesEndToEnd, TheRealNameCheckKeepsAStatusPerDeviceAndNeverLogsTheNam
   const std::string other = "another-device";
   EXPECT_EQ(query(device), 3) << "never checked";
   EXPECT_EQ(check("王小明", "11010519491231002X", device), 0);
-  EXPECT_EQ(check("李华", "110105199002301231", other), 2) << "born on 30 February";
   EXPECT_EQ(query(device), 0);
-  EXPECT_EQ(query(other), 2) << "each device keeps its own";
+  EXPECT_EQ(check("李华", "110105199002301231", other), std::nullopt) << "another device's status is not ours to set";
+  EXPECT_EQ(query(other), std::nullopt) << "nor to read";
+  expectedServerLines =
+      "pondro-server: refused POST /app/antiAddiction/authenticationCheck from 127.0.0.1: the uuid header does not "
+      "name the device checked\n"
+      "pondro-server: refused GET /app/antiAddiction/authenticationQuery from 127.0.0.1: the uuid header does not "
+      "name the device asked about\n";
+  EXPECT_EQ(query(device), 0) << "untouched by the refused check";
+  EXPECT_EQ(check("李华", "110105199002301231", device), 2) << "born on 30 February";
+  EXPECT_EQ(query(device), 2);
   for (const char* secret : {"王小明", "11010519491231002X", "李华", "110105199002301231"}) {
     EXPECT_FALSE(log.contains(secret)) << secret;
   }
