@@ -86,6 +86,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeInBackground(std::string path, std::
 }
 
 bool AudioClip::ready() const {
+  std::lock_guard lock(settling_);
   return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -95,6 +96,7 @@ const std::vector<int16_t>& AudioClip::samples() const {
 }
 
 void AudioClip::settle() const {
+  std::lock_guard lock(settling_);
   if (!decoding_.valid()) return;
   Decoded decoded = decoding_.get();
   if (!decoded.problem.empty()) Log::error("sound " + path() + ": " + decoded.problem + "; it stays silent");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,12 @@ class AudioClip : public Asset {
     std::string problem;
   };
   static Decoded decodeSamples(const std::vector<uint8_t>& bytes);
-  // Takes the worker's result, on the main thread.
+  // Takes the worker's result. The game's thread and the sound device's mixing thread both ask
+  // for the samples, so the result is taken under the lock, once.
   void settle() const;
 
   std::string name_;
+  mutable std::mutex settling_;
   mutable std::future<Decoded> decoding_;
   mutable std::vector<int16_t> samples_;
 };

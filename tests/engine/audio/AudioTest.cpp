@@ -128,6 +128,24 @@ TEST_F(AudioTest, AClipDecodedBehindTheLoadHasTheSamplesOfOneDecodedAtOnce) {
   EXPECT_TRUE(log.contains("sound Game/audio/strange: not a WAV file", eng::LogLevel::Error));
 }
 
+// The sound device's thread mixes a clip while the game's thread reads its length: whichever
+// asks first takes the decode's result, and both see all of it.
+TEST_F(AudioTest, AClipAskedForFromTwoThreadsAtOnceGivesBothItsSamples) {
+  std::string wav = toneWav(0.5f);
+  const std::vector<uint8_t> bytes(wav.begin(), wav.end());
+  const size_t expected = eng::AudioClip::decode("direct", bytes)->samples().size();
+  for (int round = 0; round < 200; ++round) {
+    auto clip = eng::AudioClip::decodeInBackground("Game/audio/raced", bytes);
+    ASSERT_TRUE(clip);
+    size_t mixed = 0;
+    std::thread mixer([&] { mixed = clip->samples().size(); });
+    const size_t played = clip->samples().size();
+    mixer.join();
+    ASSERT_EQ(played, expected) << "round " << round;
+    ASSERT_EQ(mixed, expected) << "round " << round;
+  }
+}
+
 // What the device is given, read back from SDL's disk driver (which writes the mix to a file as
 // fast as it is asked for): a clip at half volume sounds at half its level, a paused one not at
 // all, and after its end there is silence.
