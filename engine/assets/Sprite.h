@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <future>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ class Sprite : public Asset {
   const std::vector<uint8_t>& pixels() const;
   // Frees the decoded pixels of a picture that can decode them again; keeps those of any other.
   void dropPixels() const;
+  // Keeps `share` (of a budget of decoded pixels) until the pixels are let go.
+  void holdUntilDropped(std::shared_ptr<const void> share) { aheadShare_ = std::move(share); }
 
  private:
   // Takes a decode's pixels, or logs why there are none.
@@ -51,6 +54,7 @@ class Sprite : public Asset {
   std::function<Decoded()> decodeAgain_;
   mutable std::vector<uint8_t> rgba_;
   mutable bool undecodable_ = false;
+  mutable std::shared_ptr<const void> aheadShare_;
 };
 
 }  // namespace eng

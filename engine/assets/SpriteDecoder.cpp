@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -17,6 +20,44 @@ namespace {
 // No screen needs a larger picture, and one side more takes its square in memory: a small file
 // can declare a picture of gigabytes.
 constexpr uint32_t kMaxSide = 4096;
+// A picture decodes to at most this many pixels: a larger one is scaled down as it is decoded,
+// which no screen shows the difference of.
+constexpr uint64_t kMaxPicturePixels = uint64_t{2048} * 2048;
+// Pictures decoded ahead of their first draw hold at most this many bytes of pixels together. A
+// picture beyond it decodes when it is first drawn, and lets its pixels go once its texture is
+// made: a scene of many large pictures costs the memory of its textures, not of its files.
+constexpr uint64_t kMaxAheadBytes = uint64_t{256} << 20;
+
+std::atomic<uint64_t> aheadBytes{0};
+
+// A share of the pictures' budget, given back when it goes.
+class AheadShare {
+ public:
+  explicit AheadShare(uint64_t bytes) : bytes_(bytes) {}
+  ~AheadShare() { aheadBytes -= bytes_; }
+  AheadShare(const AheadShare&) = delete;
+  AheadShare& operator=(const AheadShare&) = delete;
+
+ private:
+  uint64_t bytes_;
+};
+
+std::shared_ptr<const void> reserveAhead(uint64_t bytes) {
+  uint64_t held = aheadBytes.load();
+  do {
+    if (held + bytes > kMaxAheadBytes) return nullptr;
+  } while (!aheadBytes.compare_exchange_weak(held, held + bytes));
+  return std::make_shared<const AheadShare>(bytes);
+}
+
+// The size a picture of width x height decodes to: its own, or scaled down to the most pixels
+// a picture may have.
+std::pair<int, int> decodedSize(uint32_t width, uint32_t height) {
+  const uint64_t area = uint64_t{width} * height;
+  if (area <= kMaxPicturePixels) return {static_cast<int>(width), static_cast<int>(height)};
+  const double scale = std::sqrt(static_cast<double>(kMaxPicturePixels) / static_cast<double>(area));
+  return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+}
 
 struct Header {
   const char* kind;  // as SDL_image names its decoders
@@ -62,15 +103,26 @@ std::optional<Header> jpegHeader(const std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
-// The pixels of a picture SDL_image knows by `kind`, on a worker thread: only the bytes and
-// SDL, whose error text is kept per thread, are touched.
-Sprite::Decoded decodePixels(const std::vector<uint8_t>& bytes, const char* kind) {
+// The pixels of a picture SDL_image knows by `kind`, at width x height, on a worker thread: only
+// the bytes and SDL, whose error text is kept per thread, are touched.
+Sprite::Decoded decodePixels(const std::vector<uint8_t>& bytes, const char* kind, int width, int height) {
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, kind) : nullptr;
   if (!decoded) return {{}, std::string("not a picture (") + IMG_GetError() + ")"};
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(decoded);
   if (!rgba) return {{}, std::string("cannot convert its pixels (") + SDL_GetError() + ")"};
+  if (rgba->w != width || rgba->h != height) {
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!scaled || SDL_SoftStretchLinear(rgba, nullptr, scaled, nullptr) != 0) {
+      std::string problem = std::string("cannot scale its pixels (") + SDL_GetError() + ")";
+      SDL_FreeSurface(scaled);
+      SDL_FreeSurface(rgba);
+      return {{}, problem};
+    }
+    SDL_FreeSurface(rgba);
+    rgba = scaled;
+  }
   const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
   std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(rgba->h));
   SDL_LockSurface(rgba);
@@ -113,7 +165,10 @@ void Sprite::take(Decoded decoded) const {
 void Sprite::dropPixels() const {
   if (!decodeAgain_ || decoding_.valid()) return;
   std::vector<uint8_t>().swap(rgba_);
+  aheadShare_.reset();
 }
+
+uint64_t pictureBytesDecodedAhead() { return aheadBytes.load(); }
 
 std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t> bytes) {
   std::optional<Header> header = pngHeader(bytes);
@@ -130,10 +185,16 @@ std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t
   // SDL_image readies its decoders on first use, which is no work for several threads at once.
   static const bool decodersReady = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
   (void)decodersReady;
+  auto [width, height] = decodedSize(header->width, header->height);
   auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-  auto decode = [encoded, kind = header->kind] { return decodePixels(*encoded, kind); };
-  return std::make_shared<Sprite>(path, static_cast<int>(header->width), static_cast<int>(header->height),
-                                  runInBackground(decode), decode);
+  auto decode = [encoded, kind = header->kind, width = width, height = height] {
+    return decodePixels(*encoded, kind, width, height);
+  };
+  std::shared_ptr<const void> share = reserveAhead(uint64_t{4} * static_cast<uint64_t>(width) * height);
+  if (!share) return std::make_shared<Sprite>(path, width, height, std::future<Sprite::Decoded>{}, decode);
+  auto sprite = std::make_shared<Sprite>(path, width, height, runInBackground(decode), decode);
+  sprite->holdUntilDropped(std::move(share));
+  return sprite;
 }
 
 }  // namespace eng

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <zip.h>
 
@@ -9,6 +11,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
 #include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteDecoder.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Node.h"
@@ -202,6 +205,66 @@ TEST_F(ResourcesTest, PicturesLargerThanAScreenAreRefusedBeforeTheyAreDecoded) {
 
   first.write("Game/res/tiny.jpg", kTinyPng);
   EXPECT_TRUE(resources().load<eng::Sprite>("Game/res/tiny")) << "the bytes tell the kind, not the name";
+}
+
+// A PNG of width x height pixels, red on the left half and blue on the right.
+std::string pngOf(int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect left{0, 0, width / 2, height};
+  SDL_Rect right{width / 2, 0, width - width / 2, height};
+  SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+  SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+  std::vector<char> buffer(static_cast<size_t>(width) * height * 4 + 4096);
+  SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  IMG_SavePNG_RW(surface, out, 0);
+  auto size = static_cast<size_t>(SDL_RWtell(out));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  return {buffer.data(), size};
+}
+
+TEST_F(ResourcesTest, LargePicturesAreScaledDownAsTheyAreDecoded) {
+  first.write("Game/res/large.png", pngOf(3000, 2000));
+  auto large = resources().load<eng::Sprite>("Game/res/large");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->width(), 2508);  // 3000 x 2000 scaled to at most 2048 x 2048 pixels
+  EXPECT_EQ(large->height(), 1672);
+  const std::vector<uint8_t>& pixels = large->pixels();
+  ASSERT_EQ(pixels.size(), size_t{2508} * 1672 * 4);
+  EXPECT_EQ(pixels[0], 255) << "red on the left";
+  EXPECT_EQ(pixels[pixels.size() - 2], 255) << "blue on the right";
+}
+
+TEST_F(ResourcesTest, PicturesDecodedAheadHoldABoundedAmountOfPixels) {
+  const std::string picture = pngOf(1500, 1500);  // 9 MB of pixels each
+  std::vector<std::shared_ptr<eng::Sprite>> scene;
+  for (int i = 0; i < 40; ++i) {
+    first.write("Game/many/" + std::to_string(i) + ".png", picture);
+    scene.push_back(resources().load<eng::Sprite>("Game/many/" + std::to_string(i)));
+    ASSERT_TRUE(scene.back());
+    EXPECT_LE(eng::pictureBytesDecodedAhead(), uint64_t{256} << 20) << i;
+  }
+  // Each picture still decodes when it is looked at, and its pixels go back once let go.
+  for (const auto& sprite : scene) {
+    ASSERT_EQ(sprite->pixels().size(), size_t{1500} * 1500 * 4);
+    sprite->dropPixels();
+  }
+  EXPECT_EQ(eng::pictureBytesDecodedAhead(), 0u);
+}
+
+TEST_F(ResourcesTest, FilesLargerThanTheirKindMayBeAreRefusedBeforeTheyAreRead) {
+  for (const char* file : {"Game/res/huge.png", "Game/res/huge.json", "Game/res/huge.txt"}) {
+    first.write(file, "");
+    std::filesystem::resize_file(first.path() / file, uint64_t{3} << 30);  // sparse: costs nothing
+  }
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/huge"), nullptr);
+  EXPECT_EQ(resources().load<eng::Template>("Game/res/huge"), nullptr);
+  EXPECT_EQ(resources().load<eng::TextAsset>("Game/res/huge"), nullptr);
+  for (const char* cap : {"16777216", "8388608", "4194304"}) {
+    EXPECT_TRUE(log.contains("has 3221225472 bytes, more than the " + std::string(cap) + " it may have; not read",
+                             eng::LogLevel::Error))
+        << cap;
+  }
 }
 
 TEST_F(ResourcesTest, BundleEntriesUnpackNoFurtherThanTheirLimit) {

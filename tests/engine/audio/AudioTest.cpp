@@ -150,7 +150,9 @@ TEST_F(AudioTest, SoundsDeclaringAbsurdFormatsAreRefusedBeforeConversion) {
     std::string file = std::string("Game/audio/") + c.name;
     dir.write(file + ".wav", wavBytes(samples, c.rate, c.channels));
     auto clip = world.service<eng::Resources>().load<eng::AudioClip>(file);
-    if (clip) EXPECT_EQ(clip->frames(), 0u) << c.name;
+    if (clip) {
+      EXPECT_EQ(clip->frames(), 0u) << c.name;
+    }
     EXPECT_TRUE(log.contains("sound " + file + ": " + c.why, eng::LogLevel::Error)) << c.name;
   }
   // A plain sound at a low rate still converts.
