@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -103,19 +104,56 @@ std::optional<Header> jpegHeader(const std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
-// The pixels of a picture SDL_image knows by `kind`, at width x height, on a worker thread: only
-// the bytes and SDL, whose error text is kept per thread, are touched.
-Sprite::Decoded decodePixels(const std::vector<uint8_t>& bytes, const char* kind, int width, int height) {
+// A PNG picture as an RGBA surface, through libpng's own reader: it keeps its warnings and errors
+// in the image's message instead of printing them, so a broken file gets one line of ours.
+SDL_Surface* decodePng(const std::vector<uint8_t>& bytes, std::string& problem) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    problem = std::string("not a picture (") + image.message + ")";
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width), static_cast<int>(image.height),
+                                                     32, SDL_PIXELFORMAT_RGBA32);
+  if (!rgba) {
+    png_image_free(&image);
+    problem = std::string("cannot hold its pixels (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // Rows are counted in components, a byte each here; the image is let go either way.
+  if (!png_image_finish_read(&image, nullptr, rgba->pixels, rgba->pitch, nullptr)) {
+    problem = std::string("not a picture (") + image.message + ")";
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  return rgba;
+}
+
+// Any other picture SDL_image knows by `kind`, as an RGBA surface.
+SDL_Surface* decodeOther(const std::vector<uint8_t>& bytes, const char* kind, std::string& problem) {
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, kind) : nullptr;
-  if (!decoded) return {{}, std::string("not a picture (") + IMG_GetError() + ")"};
+  if (!decoded) {
+    problem = std::string("not a picture (") + IMG_GetError() + ")";
+    return nullptr;
+  }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(decoded);
-  if (!rgba) return {{}, std::string("cannot convert its pixels (") + SDL_GetError() + ")"};
+  if (!rgba) problem = std::string("cannot convert its pixels (") + SDL_GetError() + ")";
+  return rgba;
+}
+
+// The pixels of a picture of `kind` at width x height, on a worker thread: only the bytes and
+// SDL, whose error text is kept per thread, are touched.
+Sprite::Decoded decodePixels(const std::vector<uint8_t>& bytes, const char* kind, int width, int height) {
+  std::string problem;
+  SDL_Surface* rgba = std::strcmp(kind, "PNG") == 0 ? decodePng(bytes, problem) : decodeOther(bytes, kind, problem);
+  if (!rgba) return {{}, problem};
   if (rgba->w != width || rgba->h != height) {
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!scaled || SDL_SoftStretchLinear(rgba, nullptr, scaled, nullptr) != 0) {
-      std::string problem = std::string("cannot scale its pixels (") + SDL_GetError() + ")";
+      problem = std::string("cannot scale its pixels (") + SDL_GetError() + ")";
       SDL_FreeSurface(scaled);
       SDL_FreeSurface(rgba);
       return {{}, problem};
@@ -175,6 +213,11 @@ std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t
   if (!header) header = jpegHeader(bytes);
   if (!header || bytes.size() > INT_MAX) {
     Log::error("sprite " + path + ": not a picture (neither PNG nor JPEG)");
+    return nullptr;
+  }
+  if (header->width == 0 || header->height == 0) {
+    Log::error("sprite " + path + ": " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+               " pixels, no picture; refused");
     return nullptr;
   }
   if (header->width > kMaxSide || header->height > kMaxSide) {

@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -264,6 +271,51 @@ TEST_F(ResourcesTest, FilesLargerThanTheirKindMayBeAreRefusedBeforeTheyAreRead) 
     EXPECT_TRUE(log.contains("has 3221225472 bytes, more than the " + std::string(cap) + " it may have; not read",
                              eng::LogLevel::Error))
         << cap;
+  }
+}
+
+// What `run` writes to the process's standard error, where the libraries print.
+std::string standardErrorOf(const std::function<void()>& run, const std::filesystem::path& scratch) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int capture = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(capture, STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(capture);
+  ::close(saved);
+  std::ifstream in(scratch);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ResourcesTest, BrokenPngFilesGetOneLineOfOursAndNoneOfTheDecoder) {
+  std::string empty = kTinyPng;  // its header made to say 0 x 0
+  for (size_t at : {16u, 20u}) empty.replace(at, 4, std::string(4, '\0'));
+  std::string badChecksum = kTinyPng;
+  badChecksum[45] ^= 0x55;  // a byte of the pixel data, its checksum left as it was
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", empty},
+      {"badChecksum", badChecksum},
+      {"cut", kTinyPng.substr(0, 50)},
+      {"noise", kTinyPng.substr(0, 33) + std::string(40, '\x7f')},
+  };
+  for (const auto& [name, bytes] : files) first.write(std::string("Game/png/") + name + ".png", bytes);
+  const std::string printed = standardErrorOf(
+      [&] {
+        for (const auto& [name, bytes] : files) {
+          auto sprite = resources().load<eng::Sprite>(std::string("Game/png/") + name);
+          if (sprite) {
+            EXPECT_TRUE(sprite->pixels().empty()) << name;
+          }
+        }
+      },
+      second.path() / "stderr");
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(log.contains("sprite Game/png/empty: 0 x 0 pixels, no picture; refused", eng::LogLevel::Error));
+  for (const char* name : {"badChecksum", "cut", "noise"}) {
+    EXPECT_TRUE(log.contains("sprite Game/png/" + std::string(name) + ": not a picture (", eng::LogLevel::Error))
+        << name;
   }
 }
 
