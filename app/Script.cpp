@@ -311,7 +311,7 @@ std::optional<Script> Script::load(const std::string& file, ScriptError& error) 
   std::string problem;
   std::optional<std::string> text = eng::readRegularTextFile(file, kMaxScriptBytes, problem);
   if (!text) {
-    error = {0, "the script " + quoted(file) + " " + problem};
+    error = {0, problem};
     return std::nullopt;
   }
   return parse(*text, error);

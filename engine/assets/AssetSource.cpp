@@ -33,7 +33,7 @@ class FolderSource final : public AssetSource {
     if (!contains(file)) return std::nullopt;  // also for a path that leads out
     std::string problem;
     auto bytes = readRegularFile(folder_ / file, maxAssetBytes(file), problem);
-    if (!bytes) Log::error((folder_ / file).string() + " " + problem + "; not read");
+    if (!bytes) Log::error((folder_ / file).string() + ": " + problem + "; not read");
     return bytes;
   }
 

@@ -25,17 +25,17 @@ std::optional<std::vector<uint8_t>> readRegularFile(const std::string& file, uin
   // Without blocking, so that opening a pipe nobody writes to returns at once.
   Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (in.fd < 0) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
+    problem = std::string("cannot be read (") + std::strerror(errno) + ")";
     return std::nullopt;
   }
   struct stat status {};
   if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    problem = "is not a regular file";
+    problem = "not a regular file";
     return std::nullopt;
   }
   const auto declared = static_cast<uint64_t>(status.st_size);
   auto tooLarge = [&](uint64_t size) {
-    problem = "has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " it may have";
+    problem = std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " it may have";
     return std::nullopt;
   };
   if (declared > maxBytes) return tooLarge(declared);
@@ -50,7 +50,7 @@ std::optional<std::vector<uint8_t>> readRegularFile(const std::string& file, uin
     ssize_t count = ::read(in.fd, bytes.data() + got, bytes.size() - got);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
-      problem = std::string("cannot be read: ") + std::strerror(errno);
+      problem = std::string("cannot be read (") + std::strerror(errno) + ")";
       return std::nullopt;
     }
     if (count == 0) break;

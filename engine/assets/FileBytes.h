@@ -8,9 +8,9 @@
 namespace eng {
 
 // The bytes of a regular file of at most `maxBytes`, read whole; none otherwise, with `problem`
-// saying why in words that follow the file's name in a one-line message ("is not a regular
-// file", "has 3000000000 bytes, more than the ..."). A device, a pipe or a folder is never read:
-// one that never ends would take all the memory there is, and a pipe could wait forever.
+// saying why in words that follow "FILE: " in a one-line message ("not a regular file",
+// "3000000000 bytes, more than the ..."). A device, a pipe or a folder is never read: one that
+// never ends would take all the memory there is, and a pipe could wait forever.
 std::optional<std::vector<uint8_t>> readRegularFile(const std::string& file, uint64_t maxBytes,
                                                     std::string& problem);
 

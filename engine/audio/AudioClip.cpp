@@ -42,7 +42,7 @@ std::string sizeProblem(const SDL_AudioSpec& spec, Uint32 length) {
     return std::to_string(spec.channels) + " channels, more than the " + std::to_string(kMaxSourceChannels) +
            " a sound may have";
   }
-  const uint64_t frameBytes = uint64_t{SDL_AUDIO_BITSIZE(spec.format)} / 8 * spec.channels;
+  const auto frameBytes = static_cast<uint64_t>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
   if (frameBytes == 0) return "samples of no size";
   const uint64_t frames = length / frameBytes * AudioClip::kFrequency / static_cast<uint64_t>(spec.freq);
   const uint64_t converted = frames * AudioClip::kChannels * sizeof(int16_t);

@@ -122,14 +122,14 @@ TEST(ScriptFile, OnlyARegularFileWithinItsCapIsRead) {
   const auto fifo = dir.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::pair<std::string, std::string> cases[] = {
-      {huge.string(), "has 2147483648 bytes, more than the 1048576 it may have"},
-      {fifo.string(), "is not a regular file"},
-      {"/dev/zero", "is not a regular file"},
+      {huge.string(), "2147483648 bytes, more than the 1048576 it may have"},
+      {fifo.string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
   };
   for (const auto& [file, why] : cases) {
     ScriptError error;
     EXPECT_FALSE(Script::load(file, error)) << file;
-    EXPECT_EQ(error.why, "the script \"" + file + "\" " + why);
+    EXPECT_EQ(error.why, why) << file;
   }
 }
 

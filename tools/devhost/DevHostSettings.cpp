@@ -98,7 +98,7 @@ DevHostSettings DevHostSettings::load(const std::filesystem::path& file) {
   std::string error;
   std::optional<std::string> text = eng::readRegularTextFile(file, kMaxSettingsBytes, error);
   if (!text) {
-    eng::Log::error("devhost: " + file.string() + " " + error + "; the host answers without values");
+    eng::Log::error("devhost: " + file.string() + ": " + error + "; the host answers without values");
     return {};
   }
   if (auto settings = parse(*text, error)) return *settings;

@@ -30,12 +30,12 @@ TEST(FileBytes, ReadsRegularFilesWithinTheirCapAndNothingElse) {
     const char* why;
   };
   const Case cases[] = {
-      {small, 11, "has 12 bytes, more than the 11 it may have"},
-      {huge, uint64_t{1} << 20, "has 2147483648 bytes, more than the 1048576 it may have"},
-      {"/dev/zero", uint64_t{1} << 20, "is not a regular file"},
-      {fifo, uint64_t{1} << 20, "is not a regular file"},  // opened without waiting for a writer
-      {dir.path(), uint64_t{1} << 20, "is not a regular file"},
-      {dir.path() / "missing", uint64_t{1} << 20, "cannot be read: No such file or directory"},
+      {small, 11, "12 bytes, more than the 11 it may have"},
+      {huge, uint64_t{1} << 20, "2147483648 bytes, more than the 1048576 it may have"},
+      {"/dev/zero", uint64_t{1} << 20, "not a regular file"},
+      {fifo, uint64_t{1} << 20, "not a regular file"},  // opened without waiting for a writer
+      {dir.path(), uint64_t{1} << 20, "not a regular file"},
+      {dir.path() / "missing", uint64_t{1} << 20, "cannot be read (No such file or directory)"},
   };
   for (const Case& c : cases) {
     problem.clear();

@@ -268,7 +268,7 @@ TEST_F(ResourcesTest, FilesLargerThanTheirKindMayBeAreRefusedBeforeTheyAreRead) 
   EXPECT_EQ(resources().load<eng::Template>("Game/res/huge"), nullptr);
   EXPECT_EQ(resources().load<eng::TextAsset>("Game/res/huge"), nullptr);
   for (const char* cap : {"16777216", "8388608", "4194304"}) {
-    EXPECT_TRUE(log.contains("has 3221225472 bytes, more than the " + std::string(cap) + " it may have; not read",
+    EXPECT_TRUE(log.contains(": 3221225472 bytes, more than the " + std::string(cap) + " it may have; not read",
                              eng::LogLevel::Error))
         << cap;
   }
