@@ -5,6 +5,7 @@
 #include "engine/assets/Font.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Node.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/FieldChecks.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,18 +27,14 @@ void forEachParagraph(std::string_view text, Visit visit) {
   }
 }
 
-// The text cut after `limit` characters, ending in an ellipsis when it was cut.
+// The text cut after `limit` characters (as the font counts them, a malformed byte one), ending
+// in an ellipsis when it was cut. A character takes at most four bytes, so only those of the
+// first `limit` are looked at, however long the text.
 std::string_view shownPart(std::string_view text, size_t limit, bool& cut) {
-  size_t characters = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-    if (starts && characters++ == limit) {
-      cut = true;
-      return text.substr(0, at);
-    }
-  }
-  cut = false;
-  return text;
+  constexpr size_t kMaxCharacterBytes = 4;
+  std::vector<Utf8Char> characters = splitUtf8(text.substr(0, (limit + 1) * kMaxCharacterBytes));
+  cut = characters.size() > limit;
+  return cut ? text.substr(0, characters[limit].begin) : text;
 }
 
 }  // namespace

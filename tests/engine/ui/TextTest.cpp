@@ -180,6 +180,7 @@ TEST_F(TextTest, ALabelShowsAtMostItsCapAndEndsWhatItCutsWithAnEllipsis) {
       {"200,000 characters", words},
       {"one word of 200,000 characters", std::string(200000, 'w')},
       {"1,000 short lines", manyLines},
+      {"200,000 malformed bytes, a character each", std::string(200000, '\x80')},
   };
   for (const Case& c : cases) {
     Text& text = label(c.text, {640, 100});
