@@ -21,12 +21,13 @@ namespace {
 // No screen needs a larger picture, and one side more takes its square in memory: a small file
 // can declare a picture of gigabytes.
 constexpr uint32_t kMaxSide = 4096;
-// A picture decodes to at most this many pixels: a larger one is scaled down as it is decoded,
-// which no screen shows the difference of.
-constexpr uint64_t kMaxPicturePixels = uint64_t{2048} * 2048;
-// Pictures decoded ahead of their first draw hold at most this many bytes of pixels together. A
-// picture beyond it decodes when it is first drawn, and lets its pixels go once its texture is
-// made: a scene of many large pictures costs the memory of its textures, not of its files.
+// A picture decodes to at most this many pixels, more than a screen of 720 x 1560 shows of any one
+// picture: a larger one is scaled down as it is decoded.
+constexpr uint64_t kMaxPicturePixels = uint64_t{1024} * 1024;
+// Pictures decoded ahead of their first draw, and pictures scaled down at decode, hold at most
+// this many bytes of pixels together. A picture beyond it decodes when it is drawn, and lets its
+// pixels go once its texture is made: a scene of many large pictures costs the memory of its
+// textures, not of its files.
 constexpr uint64_t kMaxAheadBytes = uint64_t{256} << 20;
 
 std::atomic<uint64_t> aheadBytes{0};
@@ -201,7 +202,7 @@ void Sprite::take(Decoded decoded) const {
 }
 
 void Sprite::dropPixels() const {
-  if (!decodeAgain_ || decoding_.valid()) return;
+  if (!decodeAgain_ || decoding_.valid() || keepPixels_) return;
   std::vector<uint8_t>().swap(rgba_);
   aheadShare_.reset();
 }
@@ -236,7 +237,10 @@ std::shared_ptr<Asset> decodeSprite(const std::string& path, std::vector<uint8_t
   std::shared_ptr<const void> share = reserveAhead(uint64_t{4} * static_cast<uint64_t>(width) * height);
   if (!share) return std::make_shared<Sprite>(path, width, height, std::future<Sprite::Decoded>{}, decode);
   auto sprite = std::make_shared<Sprite>(path, width, height, runInBackground(decode), decode);
-  sprite->holdUntilDropped(std::move(share));
+  // Decoding a file larger than its picture again, for each size it is drawn at, costs far more
+  // than keeping the smaller pixels.
+  const bool scaled = width != static_cast<int>(header->width) || height != static_cast<int>(header->height);
+  sprite->holdPixelsWith(std::move(share), scaled);
   return sprite;
 }
 

@@ -234,18 +234,26 @@ TEST_F(ResourcesTest, LargePicturesAreScaledDownAsTheyAreDecoded) {
   first.write("Game/res/large.png", pngOf(3000, 2000));
   auto large = resources().load<eng::Sprite>("Game/res/large");
   ASSERT_TRUE(large);
-  EXPECT_EQ(large->width(), 2508);  // 3000 x 2000 scaled to at most 2048 x 2048 pixels
-  EXPECT_EQ(large->height(), 1672);
+  EXPECT_EQ(large->width(), 1254);  // 3000 x 2000 scaled to at most 1024 x 1024 pixels
+  EXPECT_EQ(large->height(), 836);
   const std::vector<uint8_t>& pixels = large->pixels();
-  ASSERT_EQ(pixels.size(), size_t{2508} * 1672 * 4);
+  ASSERT_EQ(pixels.size(), size_t{1254} * 836 * 4);
   EXPECT_EQ(pixels[0], 255) << "red on the left";
   EXPECT_EQ(pixels[pixels.size() - 2], 255) << "blue on the right";
+  // Its file is not decoded again for each size it is drawn at: the smaller pixels stay.
+  const uint8_t* held = pixels.data();
+  large->dropPixels();
+  EXPECT_EQ(large->pixels().data(), held);
+  EXPECT_EQ(eng::pictureBytesDecodedAhead(), uint64_t{1254} * 836 * 4);
+  large.reset();
+  resources().setRoots({});  // the last holder of the picture lets it go
+  EXPECT_EQ(eng::pictureBytesDecodedAhead(), 0u);
 }
 
 TEST_F(ResourcesTest, PicturesDecodedAheadHoldABoundedAmountOfPixels) {
-  const std::string picture = pngOf(1500, 1500);  // 9 MB of pixels each
+  const std::string picture = pngOf(1000, 1000);  // 4 MB of pixels each
   std::vector<std::shared_ptr<eng::Sprite>> scene;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 80; ++i) {
     first.write("Game/many/" + std::to_string(i) + ".png", picture);
     scene.push_back(resources().load<eng::Sprite>("Game/many/" + std::to_string(i)));
     ASSERT_TRUE(scene.back());
@@ -253,7 +261,7 @@ TEST_F(ResourcesTest, PicturesDecodedAheadHoldABoundedAmountOfPixels) {
   }
   // Each picture still decodes when it is looked at, and its pixels go back once let go.
   for (const auto& sprite : scene) {
-    ASSERT_EQ(sprite->pixels().size(), size_t{1500} * 1500 * 4);
+    ASSERT_EQ(sprite->pixels().size(), size_t{1000} * 1000 * 4);
     sprite->dropPixels();
   }
   EXPECT_EQ(eng::pictureBytesDecodedAhead(), 0u);
