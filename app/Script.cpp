@@ -98,7 +98,9 @@ std::optional<Step> parseStep(std::string_view line, std::string& why) {
     if (rest.empty()) return fail("press needs the command of a button");
     step.kind = Kind::Press;
   } else if (verb == "key") {
-    auto key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& known) { return known.first == rest; });
+    const std::string_view name = rest;  // a structured binding cannot be captured everywhere
+    auto key =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [name](const auto& known) { return known.first == name; });
     if (key == std::end(kKeys)) {
       return fail("key needs one of back, escape, enter, backspace, delete, left, right, home, end; got " +
                   quoted(rest));

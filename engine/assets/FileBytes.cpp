@@ -20,8 +20,7 @@ struct Descriptor {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readRegularFile(const std::string& file, uint64_t maxBytes,
-                                                    std::string& problem) {
+std::optional<std::vector<uint8_t>> readRegularFile(const std::string& file, uint64_t maxBytes, std::string& problem) {
   // Without blocking, so that opening a pipe nobody writes to returns at once.
   Descriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (in.fd < 0) {
@@ -61,8 +60,7 @@ std::optional<std::vector<uint8_t>> readRegularFile(const std::string& file, uin
   return bytes;
 }
 
-std::optional<std::string> readRegularTextFile(const std::string& file, uint64_t maxBytes,
-                                               std::string& problem) {
+std::optional<std::string> readRegularTextFile(const std::string& file, uint64_t maxBytes, std::string& problem) {
   auto bytes = readRegularFile(file, maxBytes, problem);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());

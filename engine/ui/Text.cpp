@@ -136,9 +136,8 @@ float Text::preferredWidth() const {
   if (memo.size == 0 || memo.text != text_ || memo.font != font || memo.size != size) {
     bool cut = false;
     int widest = 0;
-    forEachParagraph(shownPart(text_, kMaxShownCharacters, cut), [&](std::string_view paragraph) {
-      widest = std::max(widest, font->textWidth(paragraph, size));
-    });
+    forEachParagraph(shownPart(text_, kMaxShownCharacters, cut),
+                     [&](std::string_view paragraph) { widest = std::max(widest, font->textWidth(paragraph, size)); });
     memo = {text_, font, size, static_cast<float>(widest)};
   }
   return memo.width;

@@ -109,8 +109,7 @@ class Text : public Graphic {
   // The same for the current size and rect, wrapped again only when one of them changed.
   const Lines& cachedLines(const std::shared_ptr<Font>& font, int size, float width) const;
   float blockHeight(const Font& font, int size, size_t lineCount) const;
-  std::vector<TextLine> layOut(const Font& font, int size, const Rect& rect, const Lines& shown,
-                               size_t count) const;
+  std::vector<TextLine> layOut(const Font& font, int size, const Rect& rect, const Lines& shown, size_t count) const;
   bool fits(const Font& font, int size, Vec2 box) const;
   int bestFitSize(const Font& font, Vec2 box) const;
 

@@ -70,7 +70,7 @@ TEST(PlayerOptions, SizesUpToWhatAScreenHolds) {
   }
   EXPECT_EQ(parse({"--size", "4096x8192"}).options->height, 8192);
   const std::pair<const char*, const char*> refused[] = {
-      {"8193x100", "pixels a side"}, {"100x8193", "pixels a side"},   {"8192x8192", "pixels in all"},
+      {"8193x100", "pixels a side"},  {"100x8193", "pixels a side"},  {"8192x8192", "pixels in all"},
       {"8192x1", "4 times one side"}, {"1x8192", "4 times one side"}, {"2049x512", "4 times one side"},
   };
   for (const auto& [size, why] : refused) {

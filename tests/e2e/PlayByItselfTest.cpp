@@ -94,8 +94,8 @@ class PlayByItself : public testing::Test {
 TEST_F(PlayByItself, ABoardThatCannotStartFailsTheRunWithOneLine) {
   dir.write("broken/G1_Pondro/prefab/item/linkItem.json", "{\"broken");
   PlayerProcess::Environment environment = kHeadless;
-  environment.emplace_back("PONDRO_ASSETS", (dir.path() / "broken").string() + ":" PONDRO_SOURCE_ASSETS
-                                            ":" PONDRO_GENERATED_ASSETS);
+  environment.emplace_back("PONDRO_ASSETS",
+                           (dir.path() / "broken").string() + ":" PONDRO_SOURCE_ASSETS ":" PONDRO_GENERATED_ASSETS);
   for (const std::vector<std::string>& frames : {std::vector<std::string>{"--frames", "600"}, {}}) {
     std::vector<std::string> args = {"--headless", "--autoplay", "1"};
     args.insert(args.end(), frames.begin(), frames.end());
