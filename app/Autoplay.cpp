@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -15,6 +18,7 @@
 #include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_LinkItem.h"
+#include "game/level/G1_Pondro_Pool.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 
 namespace {
@@ -73,7 +77,7 @@ void Autoplay::animate(const eng::Time& /*time*/) {
     return;
   }
   G1_Pondro_Game* game = boardOf(world);
-  if (!game || game->levelRun().serial == 0) return;
+  if (!game || !boardCanStart(world) || game->levelRun().serial == 0) return;
   const G1_Pondro_Game::LevelRun& run = game->levelRun();
   if (run.serial != current_.serial)
     current_ = {run.serial, run.level, run.resumed, run.tilesAtStart, frame_, std::nullopt, false, false};
@@ -87,6 +91,25 @@ void Autoplay::animate(const eng::Time& /*time*/) {
     return;
   }
   if (game->isPlaying()) playBoard(*game);
+}
+
+bool Autoplay::boardCanStart(eng::World& world) {
+  if (templatesChecked_ || !G1_Pondro_Pool::isInit || !G1_Pondro_Pool::config) return !failed_;
+  // Asked now, before the board's own loads in a later frame: those find them loaded. A template
+  // that does not load would leave the board waiting for ever, and the autoplay with it.
+  templatesChecked_ = true;
+  auto& resources = world.service<eng::Resources>();
+  for (const auto& [kind, item] : *G1_Pondro_Pool::config) {
+    const std::string path = G1_Pondro_Pool::baseSrc + item.path;
+    if (item.nd) continue;
+    eng::LoadResult loaded = resources.tryLoad(path, typeid(eng::Template));
+    if (loaded.asset) continue;
+    eng::Log::error("--autoplay cannot play: the board's template " + path + " " +
+                    (loaded.problem.empty() ? std::string("is missing") : "does not load (" + loaded.problem + ")"));
+    failed_ = true;
+    return false;
+  }
+  return true;
 }
 
 void Autoplay::playBoard(G1_Pondro_Game& game) {
@@ -143,3 +166,5 @@ void Autoplay::tap(eng::Node& node) {
 void startAutoplay(eng::World& world, int levels, std::ostream& out) { world.service<Autoplay>().play(levels, out); }
 
 bool autoplayFinished(eng::World& world) { return world.service<Autoplay>().finished(); }
+
+bool autoplayFailed(eng::World& world) { return world.service<Autoplay>().failed(); }

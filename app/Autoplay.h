@@ -29,8 +29,11 @@ class Autoplay : public eng::Service {
  public:
   // Plays `levels` levels, writing the lines to `out`.
   void play(int levels, std::ostream& out);
-  // Every level asked for has been played.
-  bool finished() const { return out_ && played_ >= levels_; }
+  // Every level asked for has been played, or none can be (see failed()).
+  bool finished() const { return out_ && (played_ >= levels_ || failed_); }
+  // The board cannot start (one of its templates does not load): said in one line, and the run
+  // is to end with a failure rather than wait for a level that never comes.
+  bool failed() const { return failed_; }
 
   // Looks at the frame just played and queues the pointer events of the next one.
   void animate(const eng::Time& time) override;
@@ -47,6 +50,8 @@ class Autoplay : public eng::Service {
     bool pressedOn = false;  // the result page's way on has been pressed
   };
 
+  // Whether every template the board needs loads; when one does not, says so and fails.
+  bool boardCanStart(eng::World& world);
   void playBoard(G1_Pondro_Game& game);
   void finishLevel(G1_Pondro_Game& game, G1_Pondro_Gameover& page);
   void report(G1_Pondro_Game& game, bool won);
@@ -55,6 +60,8 @@ class Autoplay : public eng::Service {
 
   int levels_ = 0;
   int played_ = 0;
+  bool templatesChecked_ = false;
+  bool failed_ = false;
   std::ostream* out_ = nullptr;
   uint64_t frame_ = 0;
   Level current_;
@@ -66,5 +73,7 @@ inline constexpr const char* kAutoplayScene = "G1_Pondro_Game";
 
 // Starts the autoplay of `world`.
 void startAutoplay(eng::World& world, int levels, std::ostream& out);
-// The autoplay of `world` has played all its levels (false when none was started).
+// The autoplay of `world` has played all its levels, or cannot play (false when none was started).
 bool autoplayFinished(eng::World& world);
+// The autoplay of `world` cannot play: its board cannot start.
+bool autoplayFailed(eng::World& world);

@@ -17,6 +17,10 @@ using Setter = std::function<std::string(PlayerOptions&, std::string_view value)
 
 // No screen is wider or taller than this; a larger picture only costs time and memory.
 constexpr int kMaxSide = 8192;
+// A picture of the largest sides would take 256 MB a frame, and a sliver one pixel high scales
+// the canvas up to gigabytes: the area and the ratio of the sides are bounded too.
+constexpr int64_t kMaxArea = int64_t{8192} * 4096;
+constexpr int kMaxAspect = 4;
 
 struct Flag {
   std::string_view name;
@@ -79,6 +83,13 @@ std::string setSize(PlayerOptions& options, std::string_view value) {
   }
   if (*width > kMaxSide || *height > kMaxSide) {
     return "--size is at most " + std::to_string(kMaxSide) + " pixels a side, got '" + std::string(value) + "'";
+  }
+  if (int64_t{*width} * *height > kMaxArea) {
+    return "--size is at most " + std::to_string(kMaxArea) + " pixels in all, got '" + std::string(value) + "'";
+  }
+  if (*width > kMaxAspect * *height || *height > kMaxAspect * *width) {
+    return "--size has at most " + std::to_string(kMaxAspect) + " times one side for the other, got '" +
+           std::string(value) + "'";
   }
   options.width = *width;
   options.height = *height;
@@ -196,7 +207,8 @@ const std::vector<Flag>& flags() {
       {"--data-dir", "DIR",
        "keep the player's progress in DIR\n(default $XDG_DATA_HOME/pondro or ~/.local/share/pondro)", setDataDir},
       {"--size", "WxH",
-       "the window (or the headless picture) in pixels, at most 8192 a side\n"
+       "the window (or the headless picture) in pixels, at most 8192 a side,\n"
+       "8192x4096 in all and 4 times one side for the other\n"
        "(default: a 9:19.5 portrait window that fits the screen; headless 720x1560)",
        setSize},
       {"--screenshot", "FILE", "write the last frame as a PNG file", setScreenshot},

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "engine/assets/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -99,7 +98,9 @@ std::optional<Step> parseStep(std::string_view line, std::string& why) {
     if (rest.empty()) return fail("press needs the command of a button");
     step.kind = Kind::Press;
   } else if (verb == "key") {
-    auto key = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& known) { return known.first == rest; });
+    const std::string_view name = rest;  // a structured binding cannot be captured everywhere
+    auto key =
+        std::find_if(std::begin(kKeys), std::end(kKeys), [name](const auto& known) { return known.first == name; });
     if (key == std::end(kKeys)) {
       return fail("key needs one of back, escape, enter, backspace, delete, left, right, home, end; got " +
                   quoted(rest));
@@ -307,13 +308,15 @@ std::optional<Script> Script::parse(std::string_view text, ScriptError& error) {
 }
 
 std::optional<Script> Script::load(const std::string& file, ScriptError& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) {
-    error = {0, "cannot read the script " + quoted(file)};
+  // A script is a few hundred lines; more is no script.
+  constexpr uint64_t kMaxScriptBytes = uint64_t{1} << 20;
+  std::string problem;
+  std::optional<std::string> text = eng::readRegularTextFile(file, kMaxScriptBytes, problem);
+  if (!text) {
+    error = {0, problem};
     return std::nullopt;
   }
-  return parse(text, error);
+  return parse(*text, error);
 }
 
 bool Script::takesShots() const {

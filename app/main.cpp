@@ -277,6 +277,7 @@ int play(const PlayerOptions& options) {
     runFrames(world, options);
   }
   eng::Log::debug(stopLine(world));
+  if (autoplayFailed(world)) return 1;
   if (!options.screenshotFile.empty() && !world.service<eng::Renderer>().lastFrame().savePng(options.screenshotFile)) {
     return 1;
   }

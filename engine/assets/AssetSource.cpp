@@ -4,13 +4,25 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <string_view>
 
+#include "engine/assets/FileBytes.h"
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 
 namespace eng {
+
+uint64_t maxAssetBytes(std::string_view file) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  std::string_view extension = file.substr(std::min(file.size(), file.find_last_of('.')));
+  if (extension == ".json") return 8 * kMiB;
+  if (extension == ".txt") return 4 * kMiB;
+  if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") return 16 * kMiB;
+  if (extension == ".wav" || extension == ".ogg") return 32 * kMiB;
+  if (extension == ".ttf" || extension == ".ttc" || extension == ".otf") return 32 * kMiB;
+  return 16 * kMiB;
+}
+
 namespace {
 
 class FolderSource final : public AssetSource {
@@ -19,14 +31,9 @@ class FolderSource final : public AssetSource {
 
   std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
     if (!contains(file)) return std::nullopt;  // also for a path that leads out
-    // In one read of the file's size, not byte by byte.
-    std::ifstream in(folder_ / file, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
-    if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-      Log::error("cannot read " + (folder_ / file).string());
-      return std::nullopt;
-    }
+    std::string problem;
+    auto bytes = readRegularFile(folder_ / file, maxAssetBytes(file), problem);
+    if (!bytes) Log::error((folder_ / file).string() + ": " + problem + "; not read");
     return bytes;
   }
 
@@ -55,6 +62,8 @@ class FolderSource final : public AssetSource {
 constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t{64} << 20;
 constexpr zip_uint64_t kRatioFloor = zip_uint64_t{1} << 20;
 constexpr zip_uint64_t kMaxRatio = 100;
+// A bundle is read entry by entry, but its directory is read at once, and no game ships more.
+constexpr uint64_t kMaxBundleBytes = uint64_t{1} << 30;
 
 zip_uint64_t unpackLimit(zip_uint64_t packedBytes) {
   if (packedBytes >= kMaxEntryBytes / kMaxRatio) return kMaxEntryBytes;
@@ -74,7 +83,7 @@ class ZipSource final : public AssetSource {
     zip_stat_t stat;
     if (zip_stat(archive_, file.c_str(), 0, &stat) != 0) return std::nullopt;
     const zip_uint64_t packed = stat.valid & ZIP_STAT_COMP_SIZE ? stat.comp_size : 0;
-    const zip_uint64_t limit = unpackLimit(packed);
+    const zip_uint64_t limit = std::min<zip_uint64_t>(unpackLimit(packed), maxAssetBytes(file));
     auto refuse = [&](const std::string& what) {
       Log::error("bundle " + name_ + ": " + clipped(file) + " " + what + " more than the " + std::to_string(limit) +
                  " bytes an entry of " + std::to_string(packed) + " packed bytes may unpack to; refused");
@@ -140,6 +149,16 @@ std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder) {
 }
 
 std::unique_ptr<AssetSource> openZipSource(const std::filesystem::path& archive) {
+  std::error_code unreadable;
+  if (auto size = std::filesystem::file_size(archive, unreadable); !unreadable && size > kMaxBundleBytes) {
+    Log::warning("bundle " + archive.string() + ": " + std::to_string(size) + " bytes, more than the " +
+                 std::to_string(kMaxBundleBytes) + " a bundle may have; not opened");
+    return nullptr;
+  }
+  if (std::filesystem::exists(archive, unreadable) && !std::filesystem::is_regular_file(archive, unreadable)) {
+    Log::warning("bundle " + archive.string() + ": not a regular file; not opened");
+    return nullptr;
+  }
   int code = 0;
   zip_t* opened = zip_open(archive.c_str(), ZIP_RDONLY, &code);
   if (!opened) {

@@ -27,6 +27,10 @@ class AssetSource {
 // not absolute and has no ".." name (nor a NUL, which would end it early).
 bool staysInside(std::string_view path);
 
+// The most bytes a file of the resource tree may have, by its kind (its extension): a file is
+// refused before it is read when it is larger.
+uint64_t maxAssetBytes(std::string_view file);
+
 // The files under `folder`; paths that would lead out of it name nothing.
 std::unique_ptr<AssetSource> folderSource(std::filesystem::path folder);
 

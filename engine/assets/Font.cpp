@@ -149,14 +149,25 @@ std::vector<std::string> Font::wrap(std::string_view paragraph, int pointSize, f
   auto bytesOf = [&](size_t first, size_t last) {
     return paragraph.substr(points[first].begin, points[last - 1].end - points[first].begin);
   };
-  // The most code points from `first` on that fit the width (at least one); the width grows
-  // with every added character, so a binary search finds it.
+  // The most code points from `first` on that fit the width (at least one). The width grows
+  // with every added character, so doubling the count until it no longer fits and then halving
+  // the gap finds it while measuring only texts about as long as a line: the wrap of a long
+  // paragraph costs its length, not the square of it.
   auto fitting = [&](size_t first) {
-    size_t low = 1;
-    size_t high = points.size() - first;
+    const size_t remaining = points.size() - first;
+    auto fits = [&](size_t count) {
+      return static_cast<float>(textWidth(bytesOf(first, first + count), pointSize)) <= maxWidth;
+    };
+    size_t low = 1;  // fits, or is the one character a line always holds
+    size_t high = 2;
+    while (high <= remaining && fits(high)) {
+      low = high;
+      high *= 2;
+    }
+    high = std::min(high - 1, remaining);  // the most that may still fit
     while (low < high) {
       size_t middle = (low + high + 1) / 2;
-      if (static_cast<float>(textWidth(bytesOf(first, first + middle), pointSize)) <= maxWidth) {
+      if (fits(middle)) {
         low = middle;
       } else {
         high = middle - 1;

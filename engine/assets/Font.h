@@ -43,7 +43,8 @@ class Font : public Asset {
 
   // Breaks one paragraph (no line breaks in it) into lines no wider than `maxWidth`: between
   // words at spaces, and between any two characters next to a CJK character. A word wider than
-  // the line is split between characters; every line holds at least one character.
+  // the line is split between characters; every line holds at least one character. The time
+  // grows with the paragraph's length, not its square: only texts about a line long are measured.
   std::vector<std::string> wrap(std::string_view paragraph, int pointSize, float maxWidth) const;
 
   // One line of text as an image; empty for an empty text or an unusable size.

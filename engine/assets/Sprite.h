@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class Sprite : public Asset {
   const std::vector<uint8_t>& pixels() const;
   // Frees the decoded pixels of a picture that can decode them again; keeps those of any other.
   void dropPixels() const;
+  // Holds `share` (of a budget of decoded pixels) as long as the pixels are held; with `keep`,
+  // dropPixels() keeps them.
+  void holdPixelsWith(std::shared_ptr<const void> share, bool keep) {
+    aheadShare_ = std::move(share);
+    keepPixels_ = keep;
+  }
 
  private:
   // Takes a decode's pixels, or logs why there are none.
@@ -51,6 +58,8 @@ class Sprite : public Asset {
   std::function<Decoded()> decodeAgain_;
   mutable std::vector<uint8_t> rgba_;
   mutable bool undecodable_ = false;
+  mutable std::shared_ptr<const void> aheadShare_;
+  bool keepPixels_ = false;
 };
 
 }  // namespace eng

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/assets/Background.h"
 #include "engine/core/Log.h"
@@ -19,6 +21,36 @@ void readyConverters() {
                              AudioClip::kFrequency) >= 0;
   }();
   (void)ready;
+}
+
+// What a sound may declare and take once converted. A few hundred bytes can declare a rate of a
+// few hertz, which the conversion to the mixing rate multiplies thousands of times (past what
+// its lengths can count); the check comes before any conversion is made.
+constexpr int kMinFrequency = 4000;
+constexpr int kMaxFrequency = 384000;
+constexpr int kMaxSourceChannels = 8;
+constexpr uint64_t kMaxConvertedBytes = uint64_t{64} << 20;  // about six minutes
+constexpr uint64_t kMaxConversionBytes = uint64_t{256} << 20;
+
+// Why samples of this format and length are not converted; empty when they may be.
+std::string sizeProblem(const SDL_AudioSpec& spec, Uint32 length) {
+  if (spec.freq < kMinFrequency || spec.freq > kMaxFrequency) {
+    return "a rate of " + std::to_string(spec.freq) + " Hz, outside the " + std::to_string(kMinFrequency) + " to " +
+           std::to_string(kMaxFrequency) + " Hz a sound may have";
+  }
+  if (spec.channels < 1 || spec.channels > kMaxSourceChannels) {
+    return std::to_string(spec.channels) + " channels, more than the " + std::to_string(kMaxSourceChannels) +
+           " a sound may have";
+  }
+  const auto frameBytes = static_cast<uint64_t>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
+  if (frameBytes == 0) return "samples of no size";
+  const uint64_t frames = length / frameBytes * AudioClip::kFrequency / static_cast<uint64_t>(spec.freq);
+  const uint64_t converted = frames * AudioClip::kChannels * sizeof(int16_t);
+  if (converted > kMaxConvertedBytes) {
+    return std::to_string(converted) + " bytes once converted, more than the " + std::to_string(kMaxConvertedBytes) +
+           " a sound may take";
+  }
+  return {};
 }
 
 }  // namespace
@@ -40,12 +72,21 @@ AudioClip::Decoded AudioClip::decodeSamples(const std::vector<uint8_t>& bytes) {
   if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length)) {
     return {{}, std::string("not a WAV file (") + SDL_GetError() + ")"};
   }
+  if (std::string problem = sizeProblem(spec, length); !problem.empty()) {
+    SDL_FreeWAV(buffer);
+    return {{}, problem + "; refused"};
+  }
   SDL_AudioCVT convert;
   if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, kFrequency) < 0) {
     SDL_FreeWAV(buffer);
     return {{}, std::string("cannot convert its samples (") + SDL_GetError() + ")"};
   }
-  std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(convert.len_mult));
+  const uint64_t workBytes = uint64_t{length} * static_cast<uint64_t>(std::max(convert.len_mult, 1));
+  if (workBytes > kMaxConversionBytes) {
+    SDL_FreeWAV(buffer);
+    return {{}, "its conversion would take " + std::to_string(workBytes) + " bytes; refused"};
+  }
+  std::vector<uint8_t> work(workBytes);
   std::memcpy(work.data(), buffer, length);
   SDL_FreeWAV(buffer);
   convert.buf = work.data();

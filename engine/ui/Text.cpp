@@ -5,6 +5,7 @@
 #include "engine/assets/Font.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Node.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/FieldChecks.h"
 #include "engine/ui/RectTransform.h"
 
@@ -24,6 +25,16 @@ void forEachParagraph(std::string_view text, Visit visit) {
     if (end == std::string_view::npos) return;
     start = end + 1;
   }
+}
+
+// The text cut after `limit` characters (as the font counts them, a malformed byte one), ending
+// in an ellipsis when it was cut. A character takes at most four bytes, so only those of the
+// first `limit` are looked at, however long the text.
+std::string_view shownPart(std::string_view text, size_t limit, bool& cut) {
+  constexpr size_t kMaxCharacterBytes = 4;
+  std::vector<Utf8Char> characters = splitUtf8(text.substr(0, (limit + 1) * kMaxCharacterBytes));
+  cut = characters.size() > limit;
+  return cut ? text.substr(0, characters[limit].begin) : text;
 }
 
 }  // namespace
@@ -72,24 +83,43 @@ int Text::bestFitSize(const Font& font, Vec2 box) const {
 
 bool Text::fits(const Font& font, int size, Vec2 box) const {
   constexpr float kTolerance = 0.001f;
-  std::vector<std::string> shown = lines(font, size, box.x);
-  if (blockHeight(font, size, shown.size()) > box.y + kTolerance) return false;
-  return std::all_of(shown.begin(), shown.end(), [&](const std::string& line) {
-    return static_cast<float>(font.textWidth(line, size)) <= box.x + kTolerance;
-  });
+  Lines shown = lines(font, size, box.x);
+  if (blockHeight(font, size, shown.text.size()) > box.y + kTolerance) return false;
+  return std::all_of(shown.widths.begin(), shown.widths.end(),
+                     [&](float width) { return width <= box.x + kTolerance; });
 }
 
-std::vector<std::string> Text::lines(const Font& font, int size, float width) const {
-  std::vector<std::string> result;
+Text::Lines Text::lines(const Font& font, int size, float width) const {
+  Lines result;
   if (text_.empty()) return result;
-  forEachParagraph(text_, [&](std::string_view paragraph) {
+  bool cut = false;
+  std::string_view shown = shownPart(text_, kMaxShownCharacters, cut);
+  forEachParagraph(shown, [&](std::string_view paragraph) {
+    if (result.text.size() > kMaxShownLines) return;
     if (horizontalOverflow_ == HorizontalWrap::Overflow) {
-      result.emplace_back(paragraph);
+      result.text.emplace_back(paragraph);
       return;
     }
-    for (auto& line : font.wrap(paragraph, size, width)) result.push_back(std::move(line));
+    for (auto& line : font.wrap(paragraph, size, width)) result.text.push_back(std::move(line));
   });
+  if (result.text.size() > kMaxShownLines) {
+    result.text.resize(kMaxShownLines);
+    cut = true;
+  }
+  if (cut) result.text.back() += kEllipsis;
+  result.widths.reserve(result.text.size());
+  for (const auto& line : result.text) result.widths.push_back(static_cast<float>(font.textWidth(line, size)));
   return result;
+}
+
+const Text::Lines& Text::cachedLines(const std::shared_ptr<Font>& font, int size, float width) const {
+  WrapMemo& memo = wrapMemo_;
+  if (wrapCount_ == 0 || memo.text != text_ || memo.font != font || memo.size != size || memo.width != width ||
+      memo.wrap != horizontalOverflow_) {
+    memo = {text_, font, size, width, horizontalOverflow_, lines(*font, size, width)};
+    ++wrapCount_;
+  }
+  return memo.lines;
 }
 
 float Text::blockHeight(const Font& font, int size, size_t lineCount) const {
@@ -102,42 +132,58 @@ float Text::preferredWidth() const {
   auto font = usedFont();
   if (!font) return 0;
   int size = effectiveFontSize();
-  int widest = 0;
-  forEachParagraph(text_,
-                   [&](std::string_view paragraph) { widest = std::max(widest, font->textWidth(paragraph, size)); });
-  return static_cast<float>(widest);
+  WidthMemo& memo = widthMemo_;
+  if (memo.size == 0 || memo.text != text_ || memo.font != font || memo.size != size) {
+    bool cut = false;
+    int widest = 0;
+    forEachParagraph(shownPart(text_, kMaxShownCharacters, cut),
+                     [&](std::string_view paragraph) { widest = std::max(widest, font->textWidth(paragraph, size)); });
+    memo = {text_, font, size, static_cast<float>(widest)};
+  }
+  return memo.width;
 }
 
 float Text::preferredHeight() const {
   auto font = usedFont();
   if (!font || !node()) return 0;
   int size = effectiveFontSize();
-  return blockHeight(*font, size, lines(*font, size, RectTransform(*node()).rect().size.x).size());
+  return blockHeight(*font, size, cachedLines(font, size, RectTransform(*node()).rect().size.x).text.size());
 }
 
-std::vector<TextLine> Text::layoutLines() const {
+const std::vector<TextLine>& Text::layoutLines() const {
+  PlaceMemo& memo = placeMemo_;
   auto font = usedFont();
-  if (!font || !node()) return {};
+  if (!font || !node()) {
+    memo = {};
+    return memo.lines;
+  }
   Rect rect = RectTransform(*node()).rect();
   int size = effectiveFontSize();
-  std::vector<std::string> shown = lines(*font, size, rect.size.x);
+  const Lines& wrapped = cachedLines(font, size, rect.size.x);
+  if (memo.wraps == wrapCount_ && memo.rect == rect && memo.alignment == alignment_ &&
+      memo.verticalOverflow == verticalOverflow_ && memo.lineSpacing == lineSpacing_) {
+    return memo.lines;
+  }
+  size_t shown = wrapped.text.size();
   if (verticalOverflow_ == VerticalWrap::Truncate) {
     constexpr float kTolerance = 0.001f;
-    while (!shown.empty() && blockHeight(*font, size, shown.size()) > rect.size.y + kTolerance) shown.pop_back();
+    while (shown > 0 && blockHeight(*font, size, shown) > rect.size.y + kTolerance) --shown;
   }
-  return layOut(*font, size, rect, std::move(shown));
+  memo = {wrapCount_, rect, alignment_, verticalOverflow_, lineSpacing_, layOut(*font, size, rect, wrapped, shown)};
+  return memo.lines;
 }
 
 std::optional<TextLine> Text::firstLine() const {
-  auto laidOut = layoutLines();
+  const auto& laidOut = layoutLines();
   if (!laidOut.empty()) return laidOut.front();
   auto font = usedFont();
   if (!font || !node()) return std::nullopt;
-  return layOut(*font, effectiveFontSize(), RectTransform(*node()).rect(), {""}).front();
+  return layOut(*font, effectiveFontSize(), RectTransform(*node()).rect(), Lines{{""}, {0}}, 1).front();
 }
 
-std::vector<TextLine> Text::layOut(const Font& font, int size, const Rect& rect, std::vector<std::string> shown) const {
-  float height = blockHeight(font, size, shown.size());
+std::vector<TextLine> Text::layOut(const Font& font, int size, const Rect& rect, const Lines& shown,
+                                   size_t count) const {
+  float height = blockHeight(font, size, count);
   int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + height / 2 : rect.min.y + height;
@@ -145,11 +191,12 @@ std::vector<TextLine> Text::layOut(const Font& font, int size, const Rect& rect,
   auto ascent = static_cast<float>(font.ascent(size));
 
   std::vector<TextLine> laidOut;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    auto width = static_cast<float>(font.textWidth(shown[i], size));
+  laidOut.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    float width = shown.widths[i];
     float left = column == 0 ? rect.min.x : column == 1 ? rect.center().x - width / 2 : rect.max().x - width;
     float lineTop = top - static_cast<float>(i) * advance;
-    laidOut.push_back({std::move(shown[i]), left, lineTop, lineTop - ascent, width});
+    laidOut.push_back({shown.text[i], left, lineTop, lineTop - ascent, width});
   }
   return laidOut;
 }

@@ -30,6 +30,11 @@ struct TextLine {
 
 // A label: UTF-8 text in a font and size, laid out in its node's rect.
 //
+// Its lines are wrapped once per change of what they depend on (text, font, size, width, wrap
+// mode) and placed once per change of the rect or alignment, not on every frame. What one label
+// shows is bounded: a text longer than kMaxShownCharacters, or wrapping to more than
+// kMaxShownLines, is cut and ends in an ellipsis, so a huge text costs no more than that.
+//
 // Two ways keep a label inside its box. Best fit draws it at the largest size from minFontSize
 // up to fontSize at which every line fits the rect (the widest line its width, the block of lines
 // its height); a text that does not fit even at minFontSize is drawn at that size and the
@@ -37,6 +42,10 @@ struct TextLine {
 // that overflow, the parts of glyphs beyond it) when it is drawn.
 class Text : public Graphic {
  public:
+  static constexpr size_t kMaxShownCharacters = 5000;
+  static constexpr size_t kMaxShownLines = 400;
+  static constexpr const char* kEllipsis = "\u2026";
+
   Text();
 
   const std::string& text() const { return text_; }
@@ -77,21 +86,58 @@ class Text : public Graphic {
   // nothing were truncated.
   float preferredHeight() const;
   // The lines as they are drawn in the current rect.
-  std::vector<TextLine> layoutLines() const;
+  const std::vector<TextLine>& layoutLines() const;
   // The first line; for an empty text, where a line without characters would stand (the place
   // of an input field's caret). None without a font.
   std::optional<TextLine> firstLine() const;
 
+  // How many times the lines have been wrapped for the cache; tells a test the work was not
+  // redone when nothing it depends on changed.
+  size_t wrapCount() const { return wrapCount_; }
+
   void bind(Fields& fields) override;
 
  private:
+  // The text's lines at a size and width, each with its width.
+  struct Lines {
+    std::vector<std::string> text;
+    std::vector<float> widths;
+  };
   std::shared_ptr<Font> usedFont() const;
-  // The lines of the text at a size, each paragraph broken at `width` when the label wraps.
-  std::vector<std::string> lines(const Font& font, int size, float width) const;
+  // The text as shown, each paragraph broken at `width` when the label wraps, within the caps.
+  Lines lines(const Font& font, int size, float width) const;
+  // The same for the current size and rect, wrapped again only when one of them changed.
+  const Lines& cachedLines(const std::shared_ptr<Font>& font, int size, float width) const;
   float blockHeight(const Font& font, int size, size_t lineCount) const;
-  std::vector<TextLine> layOut(const Font& font, int size, const Rect& rect, std::vector<std::string> shown) const;
+  std::vector<TextLine> layOut(const Font& font, int size, const Rect& rect, const Lines& shown, size_t count) const;
   bool fits(const Font& font, int size, Vec2 box) const;
   int bestFitSize(const Font& font, Vec2 box) const;
+
+  // The cached lines, and what they were wrapped for.
+  struct WrapMemo {
+    std::string text;
+    std::shared_ptr<Font> font;
+    int size = 0;
+    float width = 0;
+    HorizontalWrap wrap = HorizontalWrap::Wrap;
+    Lines lines;
+  };
+  // The placed lines, and what they were placed for (`wraps` names the lines they came from).
+  struct PlaceMemo {
+    size_t wraps = 0;
+    Rect rect;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    VerticalWrap verticalOverflow = VerticalWrap::Truncate;
+    float lineSpacing = 0;
+    std::vector<TextLine> lines;
+  };
+  // The widest paragraph, and the text and size it was measured for.
+  struct WidthMemo {
+    std::string text;
+    std::shared_ptr<Font> font;
+    int size = 0;
+    float width = 0;
+  };
 
   // What best fit chose, and what it chose it for.
   struct FitMemo {
@@ -116,6 +162,10 @@ class Text : public Graphic {
   int minFontSize_ = 10;
   bool clip_ = false;
   mutable FitMemo fitMemo_;
+  mutable WrapMemo wrapMemo_;
+  mutable PlaceMemo placeMemo_;
+  mutable WidthMemo widthMemo_;
+  mutable size_t wrapCount_ = 0;
 };
 
 }  // namespace eng

@@ -28,8 +28,16 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
+# The machine's cores, at most 8: past that a build gains little and a compile of the heavier
+# sources can take a gigabyte of memory each.
+build_jobs() {
+  local cores
+  cores="$(nproc)"
+  echo $((cores < 8 ? cores : 8))
+}
+
 build_preset() {
   local preset="$1"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
+  cmake --build --preset "$preset" -j "$(build_jobs)"
 }

@@ -235,6 +235,7 @@ std::optional<TesmerSDKManager::loginRepon> TesmerSDKManager::readLoginAnswer(co
   const Json& json = *parsed;
   auto code = json.find("code");
   if (code == json.end() || !code->is_number() || code->get<double>() != 200) return std::nullopt;
+  // The answer may be large and names the player's settings: its size and status say enough.
   eng::Log::debug("   请求在线参数：" + std::to_string(answer.size()) + " bytes, code 200");
   const Json* data = memberObject(json, "data");
   const Json* config = data ? memberObject(*data, "gameConfig") : nullptr;

@@ -64,11 +64,20 @@ TEST(PlayerOptions, ServerTakesAnHttpOrHttpsAddressKeptWithoutItsTrailingSlash) 
 }
 
 TEST(PlayerOptions, SizesUpToWhatAScreenHolds) {
-  auto largest = parse({"--size", "8192x8192"});
-  ASSERT_TRUE(largest.options) << largest.error;
-  EXPECT_EQ(largest.options->width, 8192);
-  EXPECT_FALSE(parse({"--size", "8193x100"}).options);
-  EXPECT_FALSE(parse({"--size", "100x8193"}).options);
+  for (const char* size : {"8192x4096", "4096x8192", "2048x8192", "8192x2048", "1x1"}) {
+    auto accepted = parse({"--size", size});
+    ASSERT_TRUE(accepted.options) << size << ": " << accepted.error;
+  }
+  EXPECT_EQ(parse({"--size", "4096x8192"}).options->height, 8192);
+  const std::pair<const char*, const char*> refused[] = {
+      {"8193x100", "pixels a side"},  {"100x8193", "pixels a side"},  {"8192x8192", "pixels in all"},
+      {"8192x1", "4 times one side"}, {"1x8192", "4 times one side"}, {"2049x512", "4 times one side"},
+  };
+  for (const auto& [size, why] : refused) {
+    auto result = parse({"--size", size});
+    EXPECT_FALSE(result.options) << size;
+    EXPECT_NE(result.error.find(why), std::string::npos) << size << ": " << result.error;
+  }
 }
 
 // Sets an environment variable (or removes it, given none) for the life of the object.

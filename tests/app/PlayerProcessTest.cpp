@@ -107,8 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                     QuietRun{"DevelopmentHostWithoutItsFile",
                              {"--headless", "--frames", "10", "--host", "dev"},
                              {{"PONDRO_DEVHOST", "/no/such/devhost.json"}},
-                             "pondro: devhost: cannot read /no/such/devhost.json; the host "
-                             "answers without values\n"},
+                             "pondro: devhost: /no/such/devhost.json: cannot be read (No such file or directory); "
+                             "the host answers without values\n"},
+                    // A device that never ends is not read into memory.
+                    QuietRun{"DevelopmentHostFileADevice",
+                             {"--headless", "--frames", "10", "--host", "dev"},
+                             {{"PONDRO_DEVHOST", "/dev/zero"}},
+                             "pondro: devhost: /dev/zero: not a regular file; the host answers without values\n"},
                     // A sound library that finds no device, as on a machine without a sound card.
                     QuietRun{"SoundLibraryWithoutDevice",
                              {"--headless", "--frames", "10"},

@@ -1,6 +1,7 @@
 // Scripts of player steps: what they read, and what each step does to a stepped world through
 // its input.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -109,7 +110,27 @@ TEST_F(ScriptTest, ALineThatIsNoStepIsNamedWithItsNumberBeforeAnythingRuns) {
   ScriptError error;
   EXPECT_FALSE(Script::load((std::filesystem::temp_directory_path() / "no-such-script.txt").string(), error));
   EXPECT_EQ(error.line, 0);
-  EXPECT_THAT(error.why, HasSubstr("cannot read the script"));
+  EXPECT_THAT(error.why, HasSubstr("cannot be read"));
+}
+
+// Only a regular file of a sensible size is read: a device, a pipe or a huge file would take all
+// the memory there is (or wait for a writer forever).
+TEST(ScriptFile, OnlyARegularFileWithinItsCapIsRead) {
+  TempDir dir;
+  const auto huge = dir.write("huge.txt", "wait 1\n");
+  std::filesystem::resize_file(huge, uint64_t{2} << 30);  // sparse
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {huge.string(), "2147483648 bytes, more than the 1048576 it may have"},
+      {fifo.string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const auto& [file, why] : cases) {
+    ScriptError error;
+    EXPECT_FALSE(Script::load(file, error)) << file;
+    EXPECT_EQ(error.why, why) << file;
+  }
 }
 
 TEST_F(ScriptTest, TapsANodeOrAPointWhereAFingerWould) {

@@ -161,6 +161,38 @@ TEST_F(BoardTool, AQueryLineIsQuotedByItsStart) {
   EXPECT_LT(result.err.size(), 200u);
 }
 
+TEST_F(BoardTool, InputIsReadWithinCaps) {
+  const std::string board = file("board.json", kTwoPairs);
+  // A line with no end is refused once it passes the cap, not read whole first.
+  const Result endless = run("link -f '" + board + "'", "2 1 2 2\n" + std::string(20'000'000, '7'));
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.out, "{\"path\":[[2,1],[2,2]]}\n");
+  EXPECT_THAT(endless.err, HasSubstr("query line 2: '7777"));
+  EXPECT_THAT(endless.err, HasSubstr("is longer than 4096 characters"));
+
+  const Result huge = run("hint", std::string(17 << 20, ' '));
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_EQ(huge.err, "pondro-board: the board has more than 16777216 bytes\n");
+  const Result device = run("hint -f /dev/zero");
+  EXPECT_EQ(device.status, 2);
+  EXPECT_THAT(device.err, HasSubstr("the board has more than 16777216 bytes"));
+}
+
+// Status 0 promises the answer: an output that cannot take it fails the run.
+TEST_F(BoardTool, AnAnswerThatCannotBeWrittenIsAFailure) {
+  const std::string board = file("board.json", kTwoPairs);
+  const std::string queries = file("queries", "2 1 2 2\n1 1 2 2\n");
+  for (const std::string& args : {"hint -f '" + board + "'", "link -f '" + board + "' < '" + queries + "'"}) {
+    const std::string err = file("err", "");
+    const int status = std::system(("'" PONDRO_BOARD_TOOL "' " + args + " > /dev/full 2> '" + err + "'").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
+    std::ifstream in(err);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "pondro-board: cannot write the answer") << args;
+  }
+}
+
 TEST_F(BoardTool, TheLargestBoardIsAnswered) {
   EXPECT_EQ(run("solve", boardOf(32, 32)).out, "{\"pairs\":0,\"result\":\"cleared\",\"remaining\":0}\n");
 }

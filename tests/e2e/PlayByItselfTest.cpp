@@ -107,6 +107,25 @@ class PlayByItself : public testing::Test {
   TempDir dir;
 };
 
+// Without the board's tile template no level can start: the run says so and fails, with or
+// without a frame count, instead of waiting for a level that never comes.
+TEST_F(PlayByItself, ABoardThatCannotStartFailsTheRunWithOneLine) {
+  dir.write("broken/G1_Pondro/prefab/item/linkItem.json", "{\"broken");
+  PlayerProcess::Environment environment = kHeadless;
+  environment.emplace_back("PONDRO_ASSETS",
+                           (dir.path() / "broken").string() + ":" PONDRO_SOURCE_ASSETS ":" PONDRO_GENERATED_ASSETS);
+  for (const std::vector<std::string>& frames : {std::vector<std::string>{"--frames", "600"}, {}}) {
+    std::vector<std::string> args = {"--headless", "--autoplay", "1"};
+    args.insert(args.end(), frames.begin(), frames.end());
+    auto exit = PlayerProcess(dir.path(), args, environment).wait(std::chrono::seconds(60));
+    EXPECT_EQ(exit.status, 1) << frames.size();
+    EXPECT_EQ(exit.out, "");
+    EXPECT_THAT(exit.err, testing::StartsWith("pondro: --autoplay cannot play: the board's template "
+                                              "G1_Pondro/prefab/item/linkItem does not load"));
+    EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+  }
+}
+
 TEST_F(PlayByItself, ThreeLevelsAreWonAndTheStoreThenHoldsLevelFour) {
   auto exit =
       PlayerProcess(dir.path(), {"--headless", "--seed", "1", "--autoplay", "3", "--frames", "100000"}, kHeadless)

@@ -2,8 +2,8 @@
 
 #include "engine/assets/JsonReader.h"
 
+#include <array>
 #include <istream>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -100,7 +100,17 @@ void checkCodes(const CodeRows& codes) {
 }  // namespace
 
 BoardDocument readBoard(std::istream& in) {
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  // A board of 32 x 32 cells takes a few kilobytes; the cap leaves room for a saved level's
+  // other members and stops an endless input (a device, a pipe) before it takes all the memory.
+  constexpr size_t kMaxBoardBytes = size_t{16} << 20;
+  std::string text;
+  std::array<char, 64 * 1024> piece;
+  while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+    text.append(piece.data(), static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxBoardBytes) {
+      throw BoardError("the board has more than " + std::to_string(kMaxBoardBytes) + " bytes");
+    }
+  }
   if (in.bad()) {
     throw BoardError("cannot read the board");
   }

@@ -62,7 +62,9 @@ Example: a playing area of 2 rows by 3 columns, in board.json:
 
 A board has at most 32 rows and 32 columns, ring included.
 
-Exit status: 0 on success, 2 on bad arguments or a bad board, with one line on standard error.
+Exit status: 0 on success, 2 on bad arguments or a bad board (a query line is at most 4096
+characters, a board at most 16 MiB), 1 when the answer cannot be written; with one line on
+standard error.
 )";
 
 constexpr int kDealColumns = 8;
@@ -255,11 +257,29 @@ class AnswerBatch {
   std::string text_;
 };
 
+// A query is four short numbers: a longer line is no query, and is refused before it is held.
+constexpr size_t kMaxQueryLine = 4096;
+
+// The next line of `in` (without its line break) into `line`; false at the end of the input.
+bool readQueryLine(std::istream& in, std::string& line, int lineNumber) {
+  line.clear();
+  std::streambuf& input = *in.rdbuf();
+  for (int c = input.sbumpc(); c != std::char_traits<char>::eof(); c = input.sbumpc()) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxQueryLine) {
+      throw BoardError("query line " + std::to_string(lineNumber) + ": " + inQuotes(line) + " is longer than " +
+                       std::to_string(kMaxQueryLine) + " characters");
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
+
 void answerQueries(const Options& options, const BoardDocument& board, const Grid& link, std::istream& in,
                    std::ostream& out) {
   AnswerBatch batch(out);
   std::string line;
-  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+  for (int lineNumber = 1; readQueryLine(in, line, lineNumber); ++lineNumber) {
     const QueryWords query = splitQuery(line);
     if (query.count == 0) {
       continue;
@@ -370,12 +390,21 @@ int runBoardTool(const std::vector<std::string>& args, std::istream& in, std::os
       return 0;
     }
   }
+  // Status 0 says the answers were given: an output that took them not all is a failure.
+  auto answered = [&out, &err](int status) {
+    if (out.flush()) return status;
+    err << "pondro-board: cannot write the answer\n";
+    return 1;
+  };
   try {
     run(parseArguments(args), {in, out});
-    return 0;
+    return answered(0);
   } catch (const BoardError& e) {
     err << "pondro-board: " << e.what() << '\n';
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "pondro-board: not enough memory\n";
+    return 1;
   } catch (const std::exception& e) {
     err << "pondro-board: internal error: " << e.what() << '\n';
     return 1;

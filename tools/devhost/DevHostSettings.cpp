@@ -1,11 +1,10 @@
 #include "tools/devhost/DevHostSettings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/assets/FileBytes.h"
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 
@@ -97,15 +96,15 @@ std::optional<DevHostSettings> DevHostSettings::parse(const std::string& json, s
 }
 
 DevHostSettings DevHostSettings::load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    eng::Log::error("devhost: cannot read " + file.string() + "; the host answers without values");
+  // The settings of a few methods; more is no settings file.
+  constexpr uint64_t kMaxSettingsBytes = uint64_t{1} << 20;
+  std::string error;
+  std::optional<std::string> text = eng::readRegularTextFile(file, kMaxSettingsBytes, error);
+  if (!text) {
+    eng::Log::error("devhost: " + file.string() + ": " + error + "; the host answers without values");
     return {};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  if (auto settings = parse(text.str(), error)) return *settings;
+  if (auto settings = parse(*text, error)) return *settings;
   eng::Log::error("devhost: " + file.string() + ": " + error + "; the host answers without values");
   return {};
 }

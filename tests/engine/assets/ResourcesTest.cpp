@@ -1,6 +1,15 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -9,6 +18,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
 #include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteDecoder.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Node.h"
@@ -202,6 +212,119 @@ TEST_F(ResourcesTest, PicturesLargerThanAScreenAreRefusedBeforeTheyAreDecoded) {
 
   first.write("Game/res/tiny.jpg", kTinyPng);
   EXPECT_TRUE(resources().load<eng::Sprite>("Game/res/tiny")) << "the bytes tell the kind, not the name";
+}
+
+// A PNG of width x height pixels, red on the left half and blue on the right.
+std::string pngOf(int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect left{0, 0, width / 2, height};
+  SDL_Rect right{width / 2, 0, width - width / 2, height};
+  SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+  SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+  std::vector<char> buffer(static_cast<size_t>(width) * height * 4 + 4096);
+  SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  IMG_SavePNG_RW(surface, out, 0);
+  auto size = static_cast<size_t>(SDL_RWtell(out));
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  return {buffer.data(), size};
+}
+
+TEST_F(ResourcesTest, LargePicturesAreScaledDownAsTheyAreDecoded) {
+  first.write("Game/res/large.png", pngOf(3000, 2000));
+  auto large = resources().load<eng::Sprite>("Game/res/large");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->width(), 1254);  // 3000 x 2000 scaled to at most 1024 x 1024 pixels
+  EXPECT_EQ(large->height(), 836);
+  const std::vector<uint8_t>& pixels = large->pixels();
+  ASSERT_EQ(pixels.size(), size_t{1254} * 836 * 4);
+  EXPECT_EQ(pixels[0], 255) << "red on the left";
+  EXPECT_EQ(pixels[pixels.size() - 2], 255) << "blue on the right";
+  // Its file is not decoded again for each size it is drawn at: the smaller pixels stay.
+  const uint8_t* held = pixels.data();
+  large->dropPixels();
+  EXPECT_EQ(large->pixels().data(), held);
+  EXPECT_EQ(eng::pictureBytesDecodedAhead(), uint64_t{1254} * 836 * 4);
+  large.reset();
+  resources().setRoots({});  // the last holder of the picture lets it go
+  EXPECT_EQ(eng::pictureBytesDecodedAhead(), 0u);
+}
+
+TEST_F(ResourcesTest, PicturesDecodedAheadHoldABoundedAmountOfPixels) {
+  const std::string picture = pngOf(1000, 1000);  // 4 MB of pixels each
+  std::vector<std::shared_ptr<eng::Sprite>> scene;
+  for (int i = 0; i < 80; ++i) {
+    first.write("Game/many/" + std::to_string(i) + ".png", picture);
+    scene.push_back(resources().load<eng::Sprite>("Game/many/" + std::to_string(i)));
+    ASSERT_TRUE(scene.back());
+    EXPECT_LE(eng::pictureBytesDecodedAhead(), uint64_t{256} << 20) << i;
+  }
+  // Each picture still decodes when it is looked at, and its pixels go back once let go.
+  for (const auto& sprite : scene) {
+    ASSERT_EQ(sprite->pixels().size(), size_t{1000} * 1000 * 4);
+    sprite->dropPixels();
+  }
+  EXPECT_EQ(eng::pictureBytesDecodedAhead(), 0u);
+}
+
+TEST_F(ResourcesTest, FilesLargerThanTheirKindMayBeAreRefusedBeforeTheyAreRead) {
+  for (const char* file : {"Game/res/huge.png", "Game/res/huge.json", "Game/res/huge.txt"}) {
+    first.write(file, "");
+    std::filesystem::resize_file(first.path() / file, uint64_t{3} << 30);  // sparse: costs nothing
+  }
+  EXPECT_EQ(resources().load<eng::Sprite>("Game/res/huge"), nullptr);
+  EXPECT_EQ(resources().load<eng::Template>("Game/res/huge"), nullptr);
+  EXPECT_EQ(resources().load<eng::TextAsset>("Game/res/huge"), nullptr);
+  for (const char* cap : {"16777216", "8388608", "4194304"}) {
+    EXPECT_TRUE(log.contains(": 3221225472 bytes, more than the " + std::string(cap) + " it may have; not read",
+                             eng::LogLevel::Error))
+        << cap;
+  }
+}
+
+// What `run` writes to the process's standard error, where the libraries print.
+std::string standardErrorOf(const std::function<void()>& run, const std::filesystem::path& scratch) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int capture = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(capture, STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(capture);
+  ::close(saved);
+  std::ifstream in(scratch);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ResourcesTest, BrokenPngFilesGetOneLineOfOursAndNoneOfTheDecoder) {
+  std::string empty = kTinyPng;  // its header made to say 0 x 0
+  for (size_t at : {16u, 20u}) empty.replace(at, 4, std::string(4, '\0'));
+  std::string badChecksum = kTinyPng;
+  badChecksum[45] ^= 0x55;  // a byte of the pixel data, its checksum left as it was
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", empty},
+      {"badChecksum", badChecksum},
+      {"cut", kTinyPng.substr(0, 50)},
+      {"noise", kTinyPng.substr(0, 33) + std::string(40, '\x7f')},
+  };
+  for (const auto& [name, bytes] : files) first.write(std::string("Game/png/") + name + ".png", bytes);
+  const std::string printed = standardErrorOf(
+      [&] {
+        for (const auto& [name, bytes] : files) {
+          auto sprite = resources().load<eng::Sprite>(std::string("Game/png/") + name);
+          if (sprite) {
+            EXPECT_TRUE(sprite->pixels().empty()) << name;
+          }
+        }
+      },
+      second.path() / "stderr");
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(log.contains("sprite Game/png/empty: 0 x 0 pixels, no picture; refused", eng::LogLevel::Error));
+  for (const char* name : {"badChecksum", "cut", "noise"}) {
+    EXPECT_TRUE(log.contains("sprite Game/png/" + std::string(name) + ": not a picture (", eng::LogLevel::Error))
+        << name;
+  }
 }
 
 TEST_F(ResourcesTest, BundleEntriesUnpackNoFurtherThanTheirLimit) {

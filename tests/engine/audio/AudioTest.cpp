@@ -146,6 +146,41 @@ TEST_F(AudioTest, AClipAskedForFromTwoThreadsAtOnceGivesBothItsSamples) {
   }
 }
 
+// Formats whose conversion would take gigabytes (or overflow its lengths) are refused before
+// anything is converted, with a line saying why.
+TEST_F(AudioTest, SoundsDeclaringAbsurdFormatsAreRefusedBeforeConversion) {
+  struct Case {
+    const char* name;
+    uint32_t rate;
+    uint16_t channels;
+    size_t samples;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"rate20", 20, 1, 200000, "a rate of 20 Hz"},
+      {"rate40", 40, 2, 200000, "a rate of 40 Hz"},
+      {"rate2M", 2000000, 1, 2000, "a rate of 2000000 Hz"},
+      {"channels", 22050, 12, 1200, "12 channels"},
+      {"long", 4000, 1, 1600000, "70560000 bytes once converted"},  // 400 s at 4,000 Hz
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> samples(c.samples, 1000);
+    std::string file = std::string("Game/audio/") + c.name;
+    dir.write(file + ".wav", wavBytes(samples, c.rate, c.channels));
+    auto clip = world.service<eng::Resources>().load<eng::AudioClip>(file);
+    if (clip) {
+      EXPECT_EQ(clip->frames(), 0u) << c.name;
+    }
+    EXPECT_TRUE(log.contains("sound " + file + ": " + c.why, eng::LogLevel::Error)) << c.name;
+  }
+  // A plain sound at a low rate still converts.
+  std::vector<int16_t> second(8000, 1000);
+  dir.write("Game/audio/low.wav", wavBytes(second, 8000, 1));
+  auto low = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/low");
+  ASSERT_TRUE(low);
+  EXPECT_NEAR(low->length(), 1.0f, 1e-2);
+}
+
 // What the device is given, read back from SDL's disk driver (which writes the mix to a file as
 // fast as it is asked for): a clip at half volume sounds at half its level, a paused one not at
 // all, and after its end there is silence.

@@ -67,6 +67,86 @@ TEST_F(FontTest, WrapsLatinAtSpacesAndChineseBetweenAnyCharacters) {
   EXPECT_EQ(font->wrap("abc", 24, 0), (Lines{"a", "b", "c"}));  // no room: one character a line
 }
 
+// The wrap as it was first written: each line's length found by a binary search over the whole
+// rest of the paragraph. The wrap must keep giving its lines, only sooner.
+Lines referenceWrap(const Font& font, std::string_view paragraph, int size, float maxWidth) {
+  std::vector<eng::Utf8Char> points = eng::splitUtf8(paragraph);
+  auto bytesOf = [&](size_t first, size_t last) {
+    return paragraph.substr(points[first].begin, points[last - 1].end - points[first].begin);
+  };
+  auto isSpace = [](char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; };
+  auto isCjk = [](char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+  };
+  Lines lines;
+  size_t first = 0;
+  while (first < points.size()) {
+    size_t low = 1;
+    size_t high = points.size() - first;
+    while (low < high) {
+      size_t middle = (low + high + 1) / 2;
+      if (static_cast<float>(font.textWidth(bytesOf(first, first + middle), size)) <= maxWidth) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    if (first + low == points.size()) {
+      lines.emplace_back(bytesOf(first, points.size()));
+      break;
+    }
+    size_t end = first + low;
+    auto breakable = [&](size_t at) {
+      char32_t before = points[at - 1].value;
+      char32_t after = points[at].value;
+      return isSpace(before) || isSpace(after) || isCjk(before) || isCjk(after);
+    };
+    while (end > first && !breakable(end)) --end;
+    if (end == first) end = first + low;
+    size_t lineEnd = end;
+    while (lineEnd > first && isSpace(points[lineEnd - 1].value)) --lineEnd;
+    lines.emplace_back(lineEnd > first ? bytesOf(first, lineEnd) : std::string_view{});
+    first = end;
+    while (first < points.size() && isSpace(points[first].value)) ++first;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+TEST_F(FontTest, WrapGivesTheLinesOfTheReferenceWrap) {
+  ASSERT_TRUE(font);
+  std::string longLatin;
+  std::string longChinese;
+  for (int i = 0; i < 40; ++i) {
+    longLatin += "tap two tiles with the same picture to link them ";
+    longChinese += "点击两个相同的图案即可消除，";
+  }
+  const std::string paragraphs[] = {
+      "tap two tiles with the same picture",
+      "点击两个相同的图案即可消除",
+      "得分Score得分 combo连击x3 !",
+      "supercalifragilisticexpialidocious is a long word",
+      "a  b   c    spaces    between",
+      "   leading and trailing   ",
+      "\xE3\x80\x80全角空格\xE3\x80\x80分隔",
+      "\xFF\xFE broken bytes \xE5\x85 in it",
+      "x",
+      longLatin,
+      longChinese,
+      longLatin + longChinese,
+      std::string(3000, 'w'),
+  };
+  for (int size : {12, 24, 40}) {
+    for (float width : {0.0f, 30.0f, 97.5f, 300.0f, 640.0f, 5000.0f}) {
+      for (const std::string& paragraph : paragraphs) {
+        EXPECT_EQ(font->wrap(paragraph, size, width), referenceWrap(*font, paragraph, size, width))
+            << "size " << size << ", width " << width << ": " << paragraph.substr(0, 40);
+      }
+    }
+  }
+}
+
 TEST_F(FontTest, RendersALineAsWhiteGlyphsWithCoverageInAlpha) {
   ASSERT_TRUE(font);
   eng::TextImage image = font->renderLine("关卡 7", 24);

@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 #include "engine/assets/Font.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -127,6 +128,77 @@ TEST_F(TextTest, BestFitPicksTheLargestSizeAtWhichEveryLineFits) {
   EXPECT_EQ(text.effectiveFontSize(), 12) << "never below the smallest size";
   text.setBestFit(false);
   EXPECT_EQ(text.effectiveFontSize(), 36);
+}
+
+TEST_F(TextTest, LinesAreWrappedOncePerChangeOfWhatTheyDependOn) {
+  Text& text = label("tap two tiles with the same picture to link them", {150, 400});
+  text.layoutLines();
+  size_t wraps = text.wrapCount();
+  ASSERT_GT(text.layoutLines().size(), 1u);
+  for (int frame = 0; frame < 5; ++frame) {  // what the layout pass and the draw list ask each frame
+    text.preferredHeight();
+    text.layoutLines();
+    text.firstLine();
+  }
+  text.setColor(eng::Color::black());
+  text.setAlignment(TextAnchor::MiddleCenter);  // placed again, not wrapped again
+  text.setText(text.text());
+  EXPECT_FLOAT_EQ(text.layoutLines()[0].left, -text.layoutLines()[0].width / 2);
+  EXPECT_EQ(text.wrapCount(), wraps);
+
+  auto wrapsAfter = [&](auto change) {
+    size_t before = text.wrapCount();
+    change();
+    text.layoutLines();
+    text.preferredHeight();
+    return text.wrapCount() - before;
+  };
+  EXPECT_EQ(wrapsAfter([&] { text.setText("点击两个相同的图案即可消除"); }), 1u);
+  EXPECT_EQ(wrapsAfter([&] { text.setFontSize(30); }), 1u);
+  EXPECT_EQ(wrapsAfter([&] { text.node()->rect().sizeDelta = {100, 400}; }), 1u);
+  EXPECT_EQ(wrapsAfter([&] { text.setHorizontalOverflow(HorizontalWrap::Overflow); }), 1u);
+  EXPECT_EQ(wrapsAfter([&] { text.setFont(eng::Font::load(eng::Font::kUiFontFile)); }), 1u);
+  EXPECT_EQ(text.layoutLines().size(), 1u);
+}
+
+TEST_F(TextTest, ALabelShowsAtMostItsCapAndEndsWhatItCutsWithAnEllipsis) {
+  const std::string ellipsis = Text::kEllipsis;
+  auto shownCharacters = [](const std::vector<eng::TextLine>& lines) {
+    size_t count = 0;
+    for (const auto& line : lines) count += eng::splitUtf8(line.text).size();
+    return count;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  std::string words;
+  while (words.size() < 200000) words += "一段很长的文字 with words ";
+  std::string manyLines;
+  for (int i = 0; i < 1000; ++i) manyLines += std::to_string(i) + "\n";
+  const Case cases[] = {
+      {"200,000 characters", words},
+      {"one word of 200,000 characters", std::string(200000, 'w')},
+      {"1,000 short lines", manyLines},
+      {"200,000 malformed bytes, a character each", std::string(200000, '\x80')},
+  };
+  for (const Case& c : cases) {
+    Text& text = label(c.text, {640, 100});
+    text.setVerticalOverflow(eng::VerticalWrap::Overflow);
+    const auto& lines = text.layoutLines();
+    ASSERT_FALSE(lines.empty()) << c.what;
+    EXPECT_LE(lines.size(), Text::kMaxShownLines) << c.what;
+    EXPECT_LE(shownCharacters(lines), Text::kMaxShownCharacters + 1) << c.what;
+    EXPECT_TRUE(lines.back().text.ends_with(ellipsis)) << c.what;
+    // A scroll view around the label scrolls over what it shows.
+    float lineHeight = static_cast<float>(eng::Font::ui()->lineHeight(24));
+    EXPECT_FLOAT_EQ(text.preferredHeight(), static_cast<float>(lines.size()) * lineHeight) << c.what;
+  }
+
+  Text& whole = label(std::string(Text::kMaxShownCharacters, 'w'), {640, 100});
+  whole.setVerticalOverflow(eng::VerticalWrap::Overflow);
+  EXPECT_EQ(shownCharacters(whole.layoutLines()), Text::kMaxShownCharacters) << "a text at the cap is not cut";
+  EXPECT_FALSE(whole.layoutLines().back().text.ends_with(ellipsis));
 }
 
 TEST_F(TextTest, ALabelWithoutAFontUsesTheUiFont) {

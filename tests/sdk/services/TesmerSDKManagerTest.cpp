@@ -222,6 +222,8 @@ TEST_F(OnlineDataTest, TheAnswersSwitchesReachTheSettingsAndThePlatformObject) {
   EXPECT_EQ(TesmerSDK_ConfigData::tesmer_AgeAppropriate, 2);
   EXPECT_TRUE(log.contains("  是否为审核模式:True"));
   EXPECT_TRUE(log.contains(R"(-----------在线参数：{"gameConfig":{"serverVersoin":-1,"isOpenVideo":"0",)"));
+  EXPECT_TRUE(log.contains("   请求在线参数：143 bytes, code 200"));
+  EXPECT_FALSE(log.contains(R"({"code":200)")) << "the answer itself is not logged";
 
   login(R"({"code":200,"data":{"gameConfig":{"serverVersoin":4,"isOpenVideo":"1","trackNum":"99"}}})");
   EXPECT_FALSE(TesmerSDK_GlobalValue::isAudit);
