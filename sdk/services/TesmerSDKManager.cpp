@@ -171,8 +171,8 @@ void TesmerSDKManager::SDKInit() {
   const bool serverRoute = usesServerRoute();
   eng::Node* holder = eng::World::current().createNode(serverRoute ? "TesmerSDKBase" : "TesmerSDKForAndroid");
   holder->dontDestroyOnLoad();
-  TesmerSDKBase* chosen = serverRoute ? &holder->addComponent<TesmerSDKBase>()
-                                      : &holder->addComponent<TesmerSDKForAndroid>();
+  TesmerSDKBase* chosen =
+      serverRoute ? &holder->addComponent<TesmerSDKBase>() : &holder->addComponent<TesmerSDKForAndroid>();
   if (sdk_ && sdk_.get() != chosen) sdk_->destroy();
   sdk_ = chosen;
 

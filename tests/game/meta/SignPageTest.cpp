@@ -79,7 +79,7 @@ TEST(SignInWeek, EveryStepPaysItsRowOfTheWeek) {
     int step;
     int32_t coin, hint, bomb, upset;
   };
-  const Row week[] = {{0, 100, 0, 0, 0}, {1, 0, 2, 0, 0}, {2, 200, 0, 0, 0}, {3, 0, 0, 0, 2},
+  const Row week[] = {{0, 100, 0, 0, 0}, {1, 0, 2, 0, 0},   {2, 200, 0, 0, 0}, {3, 0, 0, 0, 2},
                       {4, 0, 0, 2, 0},   {5, 300, 0, 0, 2}, {6, 500, 3, 3, 3}};
   const auto table = G1_Pondro_SignPage::weekAwards();
   ASSERT_EQ(table.size(), std::size(week));
