@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMix.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/Log.h"
@@ -64,24 +63,43 @@ void reportSilence(const char* reason) {
   Log::warning("no sound device; playing silently");
 }
 
-// SDL's audio device, mixed here: each voice plays its clip's samples from where it started, once
-// or round and round, at its volume. The device's thread mixes under the device's lock, which
-// the calls from the game take too, so a voice never changes halfway through a mix.
+}  // namespace
+
+// SDL's audio subsystem, up while it lives. A device search that failed leaves it up, since
+// closing it then joins the threads of the search and blocks for up to a tenth of a second:
+// the close waits for the end of the world, off the frames.
+class AudioSubsystem {
+ public:
+  AudioSubsystem() : up_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+  ~AudioSubsystem() {
+    if (up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  AudioSubsystem(const AudioSubsystem&) = delete;
+  AudioSubsystem& operator=(const AudioSubsystem&) = delete;
+  bool up() const { return up_; }
+
+ private:
+  bool up_;
+};
+
+namespace {
+
+// SDL's audio device, playing the mix (AudioMix). The device's thread renders under the device's
+// lock, which the calls from the game take too, so a voice never changes halfway through a mix.
 class DeviceBackend final : public Audio::Backend {
  public:
-  static std::unique_ptr<DeviceBackend> open() {
-    [[maybe_unused]] static const bool alsaQuiet = quietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  static std::unique_ptr<DeviceBackend> open(const AudioSubsystem& subsystem) {
+    if (!subsystem.up()) {
       reportSilence(SDL_GetError());
       return nullptr;
     }
-    std::unique_ptr<DeviceBackend> backend(new DeviceBackend());  // its end quits the subsystem
+    std::unique_ptr<DeviceBackend> backend(new DeviceBackend());
     SDL_AudioSpec wanted{};
     wanted.freq = AudioClip::kFrequency;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = AudioClip::kChannels;
     wanted.samples = 1024;
-    wanted.callback = &DeviceBackend::mix;
+    wanted.callback = &DeviceBackend::render;
     wanted.userdata = backend.get();
     // No change of format allowed: SDL converts to whatever the device takes.
     backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
@@ -95,93 +113,58 @@ class DeviceBackend final : public Audio::Backend {
 
   ~DeviceBackend() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a mix under way
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   Audio::Voice play(const std::shared_ptr<const AudioClip>& clip, float offset, bool loop, float volume) override {
-    const size_t first = std::min(static_cast<size_t>(std::max(offset, 0.0f) * AudioClip::kFrequency), clip->frames());
+    const auto first = static_cast<size_t>(std::max(offset, 0.0f) * AudioClip::kFrequency);
     Locked lock(device_);
-    const Audio::Voice voice = nextVoice_++;
-    voices_[voice] = {clip, first * AudioClip::kChannels, loop, toGain(volume), false};
-    return voice;
+    return mix_.add(clip, first, loop, volume);
   }
 
   void setVolume(Audio::Voice voice, float volume) override {
     Locked lock(device_);
-    if (auto* v = find(voice)) v->gain = toGain(volume);
+    mix_.setVolume(voice, volume);
   }
   void pause(Audio::Voice voice) override {
     Locked lock(device_);
-    if (auto* v = find(voice)) v->paused = true;
+    mix_.setPaused(voice, true);
   }
   void resume(Audio::Voice voice) override {
     Locked lock(device_);
-    if (auto* v = find(voice)) v->paused = false;
+    mix_.setPaused(voice, false);
   }
   void stop(Audio::Voice voice) override {
     Locked lock(device_);
-    voices_.erase(voice);
+    mix_.remove(voice);
   }
   bool isSilent() const override { return false; }
 
  private:
-  struct VoiceState {
-    std::shared_ptr<const AudioClip> clip;  // keeps the samples alive while they sound
-    size_t next = 0;                        // the next sample to play
-    bool loop = false;
-    int32_t gain = 0;  // 0 … kUnity
-    bool paused = false;
-  };
   // Holds the device's lock for a scope.
   struct Locked {
     explicit Locked(SDL_AudioDeviceID held) : device(held) { SDL_LockAudioDevice(device); }
     ~Locked() { SDL_UnlockAudioDevice(device); }
     SDL_AudioDeviceID device;
   };
-  static constexpr int32_t kUnity = 1 << 12;
 
   DeviceBackend() = default;
 
-  static int32_t toGain(float volume) {
-    return static_cast<int32_t>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kUnity));
-  }
-
-  VoiceState* find(Audio::Voice voice) {
-    auto found = voices_.find(voice);
-    return found == voices_.end() ? nullptr : &found->second;
-  }
-
-  // The device asks for `length` bytes of samples; a voice that has played to its end stays
-  // silent until it is stopped.
-  static void mix(void* self, Uint8* stream, int length) {
-    auto& backend = *static_cast<DeviceBackend*>(self);
-    const size_t count = static_cast<size_t>(length) / sizeof(int16_t);
-    backend.sum_.assign(count, 0);
-    for (auto& [voice, state] : backend.voices_) {
-      if (state.paused || state.gain == 0) continue;
-      const std::vector<int16_t>& samples = state.clip->samples();
-      for (size_t i = 0; i < count; ++i) {
-        if (state.next >= samples.size()) {
-          if (!state.loop || samples.empty()) break;
-          state.next = 0;
-        }
-        backend.sum_[i] += samples[state.next++] * state.gain / kUnity;
-      }
-    }
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(std::clamp(backend.sum_[i], -32768, 32767));
+  // The device asks for `length` bytes of samples.
+  static void render(void* self, Uint8* stream, int length) {
+    static_cast<DeviceBackend*>(self)->mix_.render(reinterpret_cast<int16_t*>(stream),
+                                                   static_cast<size_t>(length) / sizeof(int16_t));
   }
 
   SDL_AudioDeviceID device_ = 0;
-  std::map<Audio::Voice, VoiceState> voices_;
-  std::vector<int32_t> sum_;  // the device thread's mixing buffer
-  Audio::Voice nextVoice_ = 1;
+  AudioMix mix_;
 };
 
 }  // namespace
 
 Audio::Audio() {
-  if (auto device = DeviceBackend::open()) {
+  [[maybe_unused]] static const bool alsaQuiet = quietAlsa();
+  subsystem_ = std::make_unique<AudioSubsystem>();
+  if (auto device = DeviceBackend::open(*subsystem_)) {
     backend_ = std::move(device);
   } else {
     backend_ = std::make_unique<SilentBackend>();

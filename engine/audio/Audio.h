@@ -7,9 +7,11 @@
 namespace eng {
 
 class AudioClip;
+class AudioSubsystem;
 
-// The sound output. It opens the audio device on first use; when none opens it goes on
-// silently (one log line), so that sources still run their clips to the end on time.
+// The sound output. It opens the audio device on first use and plays the voices' mix on it
+// (AudioMix: headroom and a soft limiter); when none opens it goes on silently (one log line),
+// so that sources still run their clips to the end on time.
 class Audio : public Service {
  public:
   using Voice = int;  // a clip sounding on the device; 0 is none
@@ -28,6 +30,7 @@ class Audio : public Service {
   class Backend;
 
  private:
+  std::unique_ptr<AudioSubsystem> subsystem_;  // outlives the backend's device
   std::unique_ptr<Backend> backend_;
 };
 

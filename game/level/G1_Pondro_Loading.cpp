@@ -87,7 +87,7 @@ void G1_Pondro_Loading::start() {
   TesmerSDK_ScenesMgr::GetInstance()->LoadSceneAsyn(
       jumpScene, [this](std::shared_ptr<eng::SceneLoad> load) { nextScene_ = std::move(load); }, true, this);
   hideHealthAdviceOutsideChinese();
-  MO_Tool::eventGameDot("loading_page_enter");
+  TesmerSDKManager::GetInstance()->CustomEventDot("loading_page_enter");
   showPlatformLogo();
 }
 

@@ -92,7 +92,8 @@ void MO_Tool::showSpotByOther() { TesmerSDK_AndroidUtil::showSpotOther(); }
 
 void MO_Tool::showBanner() { TesmerSDK_AndroidUtil::callAndroid(TesmerSDK_AndroidUtil::ACTION_BANNER_SHOW); }
 
-void MO_Tool::eventGameDot(const std::string& key) { TesmerSDKManager::GetInstance()->CustomEventDot(key); }
+// Past the facade: the host alone receives it, whichever platform object serves.
+void MO_Tool::eventGameDot(const std::string& key) { TesmerSDK_AndroidUtil::CustomEventDot(key); }
 
 bool MO_Tool::hasVideo() { return TesmerSDK_AndroidUtil::getBoolValue(TesmerSDK_AndroidUtil::isOpenVideo, true); }
 
@@ -134,6 +135,7 @@ std::string MO_Tool::getTodayDate() {
 int32_t MO_Tool::getCurSecond() { return toInt32(static_cast<double>(TesmerSDK_TimeTool::GetTimeStamp())); }
 
 std::string MO_Tool::formatTime(int32_t time) {
+  time = std::max(time, 0);  // a clock run past its end reads 0:00, not "0:0-5"
   int32_t minutes = time / kSecondsPerMinute - (time / kSecondsPerHour) * kSecondsPerMinute;
   int32_t seconds = time % kSecondsPerMinute;
   return std::to_string(minutes) + ":" + twoDigits(seconds);

@@ -49,7 +49,7 @@ class MO_Tool {
   static void showSpotByEnd();
   static void showSpotByOther();
   static void showBanner();
-  // A custom analytics event.
+  // A custom analytics event, straight to the host application (none answers on the desktop).
   static void eventGameDot(const std::string& key);
   // The host offers rewarded videos ("isOpenVideo"); true without a host.
   static bool hasVideo();
@@ -73,7 +73,8 @@ class MO_Tool {
   static std::string getTodayDate();
   // Unix time now, in seconds (UTC).
   static int32_t getCurSecond();
-  // Minutes within the hour and seconds: 600 → "10:00", 59 → "0:59", 3725 → "2:05".
+  // Minutes within the hour and seconds: 600 → "10:00", 59 → "0:59", 3725 → "2:05"; a negative
+  // time reads "0:00".
   static std::string formatTime(int32_t time);
   // 7 → "07s", 60 → "01:00", 3600 → "1:00:00"; 0 and below → "0:00".
   static std::string formatSecond(int32_t s);

@@ -161,13 +161,18 @@ TesmerSDKBase& TesmerSDKManager::sdk() {
 
 // ---------------------------------------------------------------- start-up
 
+bool TesmerSDKManager::usesServerRoute() {
+  return !eng::Platform::isAndroid() && !TesmerSDK_ConfigData::ServiceUrl().empty();
+}
+
 void TesmerSDKManager::SDKInit() {
-  // The Android specialisation needs a host to talk to; without one the plain base serves.
-  eng::Node* holder =
-      eng::World::current().createNode(eng::Platform::isAndroid() ? "TesmerSDKForAndroid" : "TesmerSDKBase");
+  // The Android specialisation everywhere but on a desktop that was given a server: without an
+  // answering host its every read gives the default, which is what a phone without switches shows.
+  const bool serverRoute = usesServerRoute();
+  eng::Node* holder = eng::World::current().createNode(serverRoute ? "TesmerSDKBase" : "TesmerSDKForAndroid");
   holder->dontDestroyOnLoad();
-  TesmerSDKBase* chosen = eng::Platform::isAndroid() ? &holder->addComponent<TesmerSDKForAndroid>()
-                                                     : &holder->addComponent<TesmerSDKBase>();
+  TesmerSDKBase* chosen =
+      serverRoute ? &holder->addComponent<TesmerSDKBase>() : &holder->addComponent<TesmerSDKForAndroid>();
   if (sdk_ && sdk_.get() != chosen) sdk_->destroy();
   sdk_ = chosen;
 

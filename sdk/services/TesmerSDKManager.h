@@ -16,10 +16,11 @@ class TesmerSDKBase;
 
 // The one entry through which the game reaches the platform's services: adverts, rewarded
 // videos, tracking, the publication-number panel and the age-rating icon. It forwards each
-// request to its platform object (`sdk`), chosen once by SDKInit: the Android specialisation
-// where the engine runs with a host application (on a phone, or under the development host),
-// otherwise the plain base. It owns the device identifier and asks the maker's server once for
-// the online switches (initOnlineData), which it never waits for.
+// request to its platform object (`sdk`), chosen once by SDKInit: the Android specialisation,
+// which talks to the host application (a phone's, or the development host) and without one gives
+// every switch its default; only a desktop run given a service address takes the plain base,
+// whose tracking goes to that server over HTTP. It owns the device identifier and asks the
+// maker's server once for the online switches (initOnlineData), which it never waits for.
 class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
  public:
   // The online configuration, as the login answer gives it. A member that is absent, or not of
@@ -69,6 +70,8 @@ class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
 
   // --- start-up
   void SDKInit();
+  // The plain base serves: a desktop run (no host application) with a service address.
+  static bool usesServerRoute();
   // Reads the stored device identifier, or makes and stores one.
   void setOpenId_uuid();
   // Asks the server for the online switches, once the service address is set; the answer

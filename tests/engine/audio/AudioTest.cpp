@@ -9,6 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMix.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
 #include "support/TempDir.h"
@@ -182,8 +183,8 @@ TEST_F(AudioTest, SoundsDeclaringAbsurdFormatsAreRefusedBeforeConversion) {
 }
 
 // What the device is given, read back from SDL's disk driver (which writes the mix to a file as
-// fast as it is asked for): a clip at half volume sounds at half its level, a paused one not at
-// all, and after its end there is silence.
+// fast as it is asked for): a clip at half volume sounds at half its level (times the mix's
+// headroom), a paused one not at all, and after its end there is silence.
 TEST_F(AudioTest, TheDeviceHearsEachPlayingVoiceAtItsVolume) {
   constexpr int16_t kLevel = 8000;
   const std::vector<int16_t> flat(static_cast<size_t>(0.05f * eng::AudioClip::kFrequency) * eng::AudioClip::kChannels,
@@ -214,8 +215,9 @@ TEST_F(AudioTest, TheDeviceHearsEachPlayingVoiceAtItsVolume) {
   std::vector<int16_t> heard(flat.size() * 2);
   file.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(int16_t)));
   ASSERT_EQ(file.gcount(), static_cast<std::streamsize>(heard.size() * sizeof(int16_t))) << "the device wrote less";
-  EXPECT_EQ(heard.front(), kLevel / 2);
-  EXPECT_EQ(heard[flat.size() - 1], kLevel / 2);
+  const auto expected = static_cast<int16_t>(kLevel / 2 * eng::AudioMix::kVoiceGain);
+  EXPECT_EQ(heard.front(), expected);
+  EXPECT_EQ(heard[flat.size() - 1], expected);
   EXPECT_EQ(heard[flat.size()], 0) << "silence after the clip's end";
   EXPECT_EQ(heard.back(), 0);
 }

@@ -364,6 +364,25 @@ TEST_F(GameTest, OnADiskThatFillsPlayGoesOnWithTheWinAndItIsSavedWhenSpaceReturn
   EXPECT_THAT(file.getString(kArchiveKey), testing::HasSubstr(R"("curStar":0)")) << "the new level's board";
 }
 
+// "timer_tick" sounds once a second through the last 15 s: at 840, 780, … 60 and 0 ticks left.
+TEST_F(GameTest, TheClockTicksAudiblyOnceASecondThroughItsLastFifteenSeconds) {
+  saveLevel({{{4, 4}, 3}, {{4, 5}, 3}, {{6, 2}, 8}, {{6, 7}, 8}}, 1000);
+  loadBoard();
+  G1_Pondro_Game& board = *game();
+  tapTile({6, 2});  // starts the clock
+  tapTile({6, 2});
+  std::vector<int32_t> tickedAt;
+  while (board.curTime > 0) {
+    for (const std::string& sound : soundsDuring(1)) {
+      // The time-out marks the clock -1 in the frame of the last tick, at 0.
+      if (sound == "timer_tick") tickedAt.push_back(std::max(board.curTime, 0));
+    }
+  }
+  std::vector<int32_t> expected;
+  for (int32_t left = 840; left >= 0; left -= 60) expected.push_back(left);
+  EXPECT_EQ(tickedAt, expected);
+}
+
 TEST_F(GameTest, TheTimeOutErasesTheSavedLevelIgnoresTapsPropsAndThePauseAndOpensTheFailPageWithItsMarker) {
   saveLevel({{{4, 4}, 3}, {{4, 5}, 3}, {{6, 2}, 8}, {{6, 7}, 8}}, 300);
   loadBoard();

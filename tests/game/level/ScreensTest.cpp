@@ -32,6 +32,7 @@
 #include "game/meta/G1_Pondro_i18nMgr.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_AudioMgr.h"
+#include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_Types.h"
 #include "sdk/services/ServicesFixture.h"
@@ -221,12 +222,31 @@ TEST_F(ScreensTest, TheLoadingScreenReportsItsStartAndItsEnd) {
 
 // ---------------------------------------------------------------- the home screen
 
-TEST_F(ScreensTest, TheHomeShowsTheLevelTheAgeRatingAndThePublicationNumber) {
+TEST_F(ScreensTest, TheHomeShowsTheLevel) {
   G1_Pondro_Global::addLevel(6);
   reachHome();
   EXPECT_EQ(world.find("Canvas/level/num")->getComponent<eng::Text>()->text(), "7");
+}
+
+// The age icon and the publication-number band are the host's to give: a desktop without one
+// shows neither, a phone whose host sets both shows both.
+TEST_F(ScreensTest, WithoutAHostTheHomeShowsNoAgeRatingAndNoPublicationNumber) {
+  TesmerSDK_ConfigData::SetServiceUrl("");
+  reachHome();
+  EXPECT_EQ(world.find("Canvas/age/tesmer_shiling"), nullptr);
+  EXPECT_EQ(world.find("Canvas/isbn"), nullptr);
+}
+
+TEST_F(ScreensTest, AHostThatSetsThemGetsTheAgeRatingAndThePublicationNumberOnTheHome) {
+  TesmerSDK_ConfigData::SetServiceUrl("");
+  onAndroid();
+  host.answers["getStringValue isbn"] = std::string("著作权人：某某~审批文号：某某");
+  host.answers["getValue2 AgeAppropriate"] = int32_t{2};
+  reachHome();
   EXPECT_NE(world.find("Canvas/age/tesmer_shiling"), nullptr);
-  EXPECT_NE(world.find("Canvas/isbn"), nullptr);
+  eng::Node* band = world.find("Canvas/isbn");
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->find("mask/Text")->getComponent<eng::Text>()->text(), "著作权人：某某\n审批文号：某某");
 }
 
 TEST_F(ScreensTest, OnAFirstDayTheSignInOpensAMomentAfterArrivingAndNotTheWheel) {

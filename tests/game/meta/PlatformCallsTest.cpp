@@ -16,6 +16,7 @@
 #include "sdk/framework/TesmerSDK_ShowToastMgr.h"
 #include "sdk/framework/TesmerSDK_Types.h"
 #include "sdk/services/ServicesFixture.h"
+#include "sdk/services/TesmerSDKBase.h"
 #include "sdk/services/TesmerSDKManager.h"
 #include "sdk/services/TesmerSDK_AndroidUtil.h"
 
@@ -109,6 +110,18 @@ TEST_F(PlatformCallsTest, AVideoAnswerAfterItsPanelIsGoneGivesNothing) {
   stepFrames(1);
   EXPECT_THAT(outcomes, IsEmpty());
   EXPECT_THAT(toastTexts(), Contains("No video")) << "the player still hears that there was none";
+}
+
+// The facade's custom event follows the platform object (here the plain base of a desktop with
+// a server, tracking on); the toolkit's goes to the host alone, so the server never sees it.
+TEST_F(PlatformCallsTest, TheToolkitsEventBypassesTheFacadesHttpRoute) {
+  TesmerSDKManager& sdk = *TesmerSDKManager::GetInstance();
+  sdk.SDKInit();
+  sdk.sdk().haveTrack = true;
+  sdk.CustomEventDot("loading_page_enter");
+  ASSERT_EQ(transfers.sent.size(), 1u) << "the facade's event is a record on this route";
+  MO_Tool::eventGameDot("loading_end");
+  EXPECT_EQ(transfers.sent.size(), 1u);
 }
 
 TEST_F(PlatformCallsTest, AdvertsTheVideoSwitchAndAnalyticsReachTheHost) {

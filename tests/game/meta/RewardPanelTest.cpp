@@ -302,6 +302,34 @@ TEST_F(PropOfferTest, OffersThePropAtItsPrice) {
   EXPECT_EQ(world.find("Canvas/propGetDia/panel/videoRow/icon")->getComponent<eng::Image>()->sprite(), picture);
 }
 
+// The prices and the amounts of the prop offer: each prop at its price, one for coins and three
+// for a video, through the reward panel.
+TEST_F(PropOfferTest, EveryPropSellsAtItsPriceOneForCoinsAndThreeForAVideo) {
+  struct Row {
+    const char* prop;
+    int32_t price;
+  };
+  for (const Row& row : {Row{"hint", 50}, Row{"bomb", 50}, Row{"upset", 100}}) {
+    G1_Pondro_GetProps* dialog = offer(row.prop);
+    ASSERT_NE(dialog, nullptr) << row.prop;
+    EXPECT_EQ(text("Canvas/propGetDia/panel/coinRow/price"), std::to_string(row.price)) << row.prop;
+    const std::string amount = std::string(kPanel) + "awardWrap/" + row.prop + "/num";
+    setCoins(row.price);
+    dialog->btnCall("coinBuy");
+    stepFrames(16);
+    EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 0) << row.prop;
+    EXPECT_EQ(text(amount), "x1") << row.prop;
+    world.find("Canvas/awardGetPanel")->destroy();
+    stepFrames(1);
+    dialog->btnCall("buyVideo");  // no host: the video succeeds at once
+    stepFrames(16);
+    EXPECT_EQ(text(amount), "x3") << row.prop;
+    world.find("Canvas/awardGetPanel")->destroy();
+    dialog->node()->destroy();
+    stepFrames(1);
+  }
+}
+
 TEST_F(PropOfferTest, TooFewCoinsTakeNothingAndOpenTheStoreEnoughBuyOneWithoutADouble) {
   ASSERT_NE(offer("hint"), nullptr);
   setCoins(49);

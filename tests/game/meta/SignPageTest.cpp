@@ -73,6 +73,26 @@ class SignPageTest : public MetaPanelTest {
   size_t storedDays() { return G1_Pondro_Global::getSignData(false).size(); }
 };
 
+// The week's awards, row by row as the game's design gives them.
+TEST(SignInWeek, EveryStepPaysItsRowOfTheWeek) {
+  struct Row {
+    int step;
+    int32_t coin, hint, bomb, upset;
+  };
+  const Row week[] = {{0, 100, 0, 0, 0}, {1, 0, 2, 0, 0},   {2, 200, 0, 0, 0}, {3, 0, 0, 0, 2},
+                      {4, 0, 0, 2, 0},   {5, 300, 0, 0, 2}, {6, 500, 3, 3, 3}};
+  const auto table = G1_Pondro_SignPage::weekAwards();
+  ASSERT_EQ(table.size(), std::size(week));
+  for (const Row& row : week) {
+    ASSERT_TRUE(table.count(row.step)) << "step " << row.step;
+    const auto& award = table.at(row.step);
+    EXPECT_EQ(award.coin, row.coin) << "step " << row.step;
+    EXPECT_EQ(award.hint, row.hint) << "step " << row.step;
+    EXPECT_EQ(award.bomb, row.bomb) << "step " << row.step;
+    EXPECT_EQ(award.upset, row.upset) << "step " << row.step;
+  }
+}
+
 TEST_F(SignPageTest, AFirstSignInPaysTheFirstDayWithTheDoubleOnOfferAndClosesThePage) {
   openPage();
   EXPECT_THAT(ticks(), IsEmpty());

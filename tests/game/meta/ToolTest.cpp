@@ -57,11 +57,12 @@ class ToolTest : public WorldTest {
 TEST_F(ToolTest, TimeFormatsFollowTheirRules) {
   const struct {
     int32_t seconds;
-    const char* time;  // null: not a time the callers pass
+    const char* time;
     const char *second, *toDayEn, *toDayZh;
   } cases[] = {
       {0, "0:00", "0:00", "0:00", "0:00"},
-      {-5, nullptr, "0:00", "0:00", "0:00"},
+      {-5, "0:00", "0:00", "0:00", "0:00"},
+      {-3725, "0:00", "0:00", "0:00", "0:00"},
       {7, "0:07", "07s", "00:07", "00:07"},
       {59, "0:59", "59s", "00:59", "00:59"},
       {60, "1:00", "01:00", "01:00", "01:00"},
@@ -74,9 +75,7 @@ TEST_F(ToolTest, TimeFormatsFollowTheirRules) {
       {200000, "33:20", "55:33:20", "2day 7h", "2天7小时"},
   };
   for (const auto& c : cases) {
-    if (c.time) {
-      EXPECT_EQ(MO_Tool::formatTime(c.seconds), c.time) << c.seconds;
-    }
+    EXPECT_EQ(MO_Tool::formatTime(c.seconds), c.time) << c.seconds;
     EXPECT_EQ(MO_Tool::formatSecond(c.seconds), c.second) << c.seconds;
     G1_Pondro_i18nMgr::language = "en";
     EXPECT_EQ(MO_Tool::formatSecondToDay(c.seconds), c.toDayEn) << c.seconds;

@@ -60,6 +60,26 @@ class TurntableTest : public MetaPanelTest {
   Wheel* wheel = nullptr;
 };
 
+// The eight segments, each with the angle it rests at under the pointer and its award.
+TEST(WheelSegments, EverySegmentHasItsAngleAndItsAward) {
+  struct Row {
+    int32_t angle;
+    int32_t coin, hint, bomb, upset;
+  };
+  const Row segments[] = {{23, 0, 0, 0, 3},  {68, 0, 0, 3, 0},  {113, 100, 0, 0, 0}, {158, 200, 0, 0, 0},
+                          {203, 0, 2, 0, 0}, {248, 0, 0, 0, 2}, {293, 0, 0, 2, 0},   {338, 0, 3, 0, 0}};
+  const auto table = Wheel::segmentTable();
+  ASSERT_EQ(table.size(), std::size(segments));
+  for (size_t k = 0; k < table.size(); ++k) {
+    const Row& row = segments[k];
+    EXPECT_EQ(table[k].angle, row.angle) << "segment " << k;
+    EXPECT_EQ(table[k].award.coin, row.coin) << "segment " << k;
+    EXPECT_EQ(table[k].award.hint, row.hint) << "segment " << k;
+    EXPECT_EQ(table[k].award.bomb, row.bomb) << "segment " << k;
+    EXPECT_EQ(table[k].award.upset, row.upset) << "segment " << k;
+  }
+}
+
 TEST_F(TurntableTest, EightSegmentsFortyFiveDegreesApartEachShowingItsAward) {
   const auto segments = Wheel::segmentTable();
   ASSERT_EQ(segments.size(), 8u);

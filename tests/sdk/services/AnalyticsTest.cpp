@@ -231,21 +231,35 @@ TEST_F(StartupTest, WithAServiceAddressAndNoHostTheBaseSendsRecordsOnceTheServer
   EXPECT_EQ(sent(2).header("channel"), "base");
 }
 
-TEST_F(StartupTest, WithNeitherAServiceAddressNorAHostNothingIsSentAtAll) {
+// A desktop run without a server and without a host: the Android object, every read at its
+// default, nothing sent.
+TEST_F(StartupTest, WithNeitherAServiceAddressNorAHostTheAndroidObjectGivesEveryDefaultAndSendsNothing) {
   TesmerSDK_ConfigData::SetServiceUrl("");
   TesmerSDK_CommonInit::Init("G1_Pondro", {});
-  tracking();  // even with the switches forced on
+  TesmerSDKBase& object = sdk().sdk();
+  EXPECT_EQ(typeid(object), typeid(TesmerSDKForAndroid));
+  EXPECT_EQ(sdk().platform, "2");
+  EXPECT_EQ(sdk().platformString, "");
+  EXPECT_EQ(TesmerSDK_ConfigData::tesmer_AgeAppropriate, -1) << "no age icon";
+  EXPECT_EQ(sdk().GetAgeIconInd(), 0);
+  EXPECT_EQ(object.GetIsbnTest(), "") << "no publication-number panel";
+  EXPECT_EQ(object.isProtocol, -1);
+  EXPECT_FALSE(object.isVerified);
+  EXPECT_FALSE(TesmerSDK_GlobalValue::isAudit);
+  EXPECT_FALSE(object.haveTrack);
+  EXPECT_FALSE(object.Leveltrack);
+  EXPECT_FALSE(sdk().isShenhe());
+
+  tracking();  // even with the switches forced on, the host route sends nothing over HTTP
   sdk().DotGameStart("level", 1);
   sdk().DotGameFinish("level", 1);
   sdk().CustomEventDot("loading_page_enter");
-  sdk().sdk().ad_track_log = false;
-  sdk().sdk().adTrackPust(1, 1);
   int watched = 0;
   sdk().showRewardVideo([&watched] { ++watched; }, nullptr);
   stepFrames(3);
   EXPECT_TRUE(transfers.sent.empty());
   EXPECT_EQ(watched, 1) << "a video succeeds at once";
-  EXPECT_TRUE(log.contains("------sdk base:激励视频"));
+  EXPECT_TRUE(host.calls.empty()) << "there is no host to call";
 }
 
 }  // namespace
