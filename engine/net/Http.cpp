@@ -96,7 +96,9 @@ void Http::processInput() {
   std::vector<std::pair<HttpId, HttpResponse>> finished = std::move(failed_);
   failed_.clear();
   if (transport_) transport_->poll(finished);
-  for (auto& [id, response] : finished) {
+  for (auto& entry : finished) {
+    const HttpId id = entry.first;
+    const HttpResponse& response = entry.second;
     auto found = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
     if (found == pending_.end()) continue;  // cancelled meanwhile
     Pending request = std::move(*found);
