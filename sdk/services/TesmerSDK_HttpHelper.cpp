@@ -1,6 +1,8 @@
 #include "sdk/services/TesmerSDK_HttpHelper.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <iconv.h>
 
 #include <algorithm>
@@ -12,9 +14,6 @@
 #include "engine/core/Random.h"
 
 namespace {
-
-constexpr int kMaxRedirects = 10;
-constexpr size_t kMaxAnswerBytes = 64u << 20;
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -41,6 +40,11 @@ std::vector<std::string> split(const std::string& text, char separator) {
   }
   return pieces;
 }
+
+#ifndef __EMSCRIPTEN__
+
+constexpr int kMaxRedirects = 10;
+constexpr size_t kMaxAnswerBytes = 64u << 20;
 
 void startCurl() {
   static std::once_flag started;
@@ -78,6 +82,8 @@ size_t keepSetCookie(char* data, size_t size, size_t count, void* texts) {
   return bytes;
 }
 
+#endif  // __EMSCRIPTEN__
+
 }  // namespace
 
 struct TesmerSDK_HttpHelper::Response {
@@ -86,7 +92,6 @@ struct TesmerSDK_HttpHelper::Response {
 };
 
 TesmerSDK_HttpHelper::TesmerSDK_HttpHelper() {
-  startCurl();
   ClearHeader();
   RandUserAgent();
 }
@@ -198,10 +203,24 @@ void TesmerSDK_HttpHelper::storeCookies(const std::string& host, const std::vect
 
 // ---------------------------------------------------------------- the exchange
 
+#ifdef __EMSCRIPTEN__
+
+// A page cannot hold its only thread on the network (its requests go through eng::Http, over
+// the browser's fetch): every exchange fails, saying why.
+std::optional<TesmerSDK_HttpHelper::Response> TesmerSDK_HttpHelper::exchange(bool, const std::string&,
+                                                                             const std::string&, const std::string&,
+                                                                             std::string& failure) {
+  failure = "a blocking exchange is not available in a browser page";
+  return std::nullopt;
+}
+
+#else
+
 std::optional<TesmerSDK_HttpHelper::Response> TesmerSDK_HttpHelper::exchange(bool post, const std::string& url,
                                                                              const std::string& data,
                                                                              const std::string& refer,
                                                                              std::string& failure) {
+  startCurl();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) {
     failure = "no HTTP handle";
@@ -275,6 +294,8 @@ std::optional<TesmerSDK_HttpHelper::Response> TesmerSDK_HttpHelper::exchange(boo
   failure = "more than " + std::to_string(kMaxRedirects) + " redirects";
   return std::nullopt;
 }
+
+#endif  // __EMSCRIPTEN__
 
 std::string TesmerSDK_HttpHelper::HttpGet(const std::string& url) { return HttpGet(url, url); }
 
