@@ -202,7 +202,7 @@ bool Audio::isSilent() const { return backend_->isSilent(); }
 
 void registerAudioTypes() {
   ComponentTypes::add<AudioSource>("AudioSource");
-  Resources::addLoader<AudioClip>({".wav"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
+  Resources::addLoader<AudioClip>({".wav", ".ogg"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
     return AudioClip::decodeInBackground(path, std::move(bytes));
   });
 }
