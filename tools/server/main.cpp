@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/server/CrossOrigin.h"
 #include "tools/server/ReferenceServer.h"
 #include "tools/server/ServerOptions.h"
 
@@ -68,6 +69,7 @@ int serve(const ServerOptions& options) {
   if (!server->is_valid()) return fail(2, "--tls: cannot use the certificate and key given");
   ReferenceServer routes(*store, *documents, {loginAnswer, options.testEndpoints});
   routes.routeOn(*server);
+  allowCrossOrigin(*server, options.corsOrigins);
   // A port another server listens on is refused, not shared (as the library's default options
   // would let it be); a restart may still take the port of an ended run at once.
   server->set_socket_options([](int socket) {
