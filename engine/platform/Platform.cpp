@@ -1,6 +1,9 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <optional>
@@ -133,6 +136,10 @@ void Platform::vibrate(HapticStrength strength) {
   static const float kStrength[] = {0.3f, 0.6f, 1.0f};
   static const Uint32 kMillis[] = {20, 40, 60};
   auto level = static_cast<size_t>(strength);
+#ifdef __EMSCRIPTEN__
+  // The page's Vibration API, where the browser has one.
+  if (EM_ASM_INT({ return navigator.vibrate ? (navigator.vibrate($0) ? 1 : 0) : 0; }, kMillis[level])) return;
+#endif
   if (SDL_Haptic* device = haptics().get()) {
     SDL_HapticRumblePlay(device, kStrength[level], kMillis[level]);
   } else {

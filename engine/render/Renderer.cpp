@@ -323,7 +323,14 @@ class Renderer::Backend {
     // one, a plain one shown through SDL's own frame buffer (never a GL texture) for software.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, choice.accelerated ? "1" : "0");
     SDL_Point size = windowSize();
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (choice.accelerated ? SDL_WINDOW_OPENGL : 0);
+#ifdef __EMSCRIPTEN__
+    // SDL's pixel-ratio scaling leaves its frame buffer at the canvas's CSS size: the page's
+    // platform layer gives the window the canvas's device pixels instead (web::fitWindowToCanvas).
+    constexpr Uint32 kHighDpi = 0;
+#else
+    constexpr Uint32 kHighDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | kHighDpi | (choice.accelerated ? SDL_WINDOW_OPENGL : 0);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                windowFlags);
     if (!window_) return fail("cannot open a window");
@@ -428,6 +435,9 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 std::string Renderer::noDisplayReason() {
+#ifdef __EMSCRIPTEN__
+  return {};  // the page's canvas is the display
+#endif
   auto isSet = [](const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
