@@ -12,6 +12,9 @@
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/prefs/BrowserStorage.h"
+#endif
 
 namespace eng {
 namespace {
@@ -150,7 +153,10 @@ class Prefs::Database {
     if (!fits(key, "the key", kActions[id], key)) return;
     Use use(*this, id, key);
     if (use.statement) bind(use.statement);
-    if (use.step() != SQLITE_DONE) logFailure(id, key);
+    if (use.step() != SQLITE_DONE) return logFailure(id, key);
+#ifdef __EMSCRIPTEN__
+    web::keepStorageSoon();  // the file lives in the page's memory until it is written back
+#endif
   }
   void run(StatementId id, std::string_view key) {
     run(id, key, [](sqlite3_stmt*) {});
@@ -181,6 +187,11 @@ class Prefs::Database {
   // append before the commit returns.
   int useDurableJournal() {
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // A page has no shared memory between processes for the WAL's index: the one connection
+    // keeps it in its own, which SQLite allows when it holds the file exclusively.
+    if (int code = pragma("PRAGMA locking_mode = EXCLUSIVE", mode); code != SQLITE_OK) return code;
+#endif
     int code = pragma("PRAGMA journal_mode = WAL", mode);
     if (code != SQLITE_OK) return code;
     if (mode != "wal") Log::warning("Prefs: the file system refuses the WAL journal; using \"" + mode + "\"");
