@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/net/HeaderRules.h"
 
 namespace eng {
 
@@ -25,18 +26,6 @@ bool libcurlStarted() {
 }
 
 long millisecondsOf(float seconds) { return std::lround(static_cast<double>(seconds) * 1000); }
-
-// A header name is a token: visible characters without separators.
-bool validHeaderName(std::string_view name) {
-  if (name.empty()) return false;
-  return std::none_of(name.begin(), name.end(), [](unsigned char c) {
-    return c <= ' ' || c >= 0x7f || std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos;
-  });
-}
-
-bool validHeaderValue(std::string_view value) {
-  return value.find_first_of(std::string_view("\r\n\0", 3)) == value.npos;
-}
 
 HttpResponse failure(std::string error) {
   HttpResponse response;
