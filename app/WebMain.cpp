@@ -1,0 +1,283 @@
+// The player in a browser page: the address's parameters are its flags, the page's animation
+// frames its loop, IndexedDB its data folder and the page's host object its host application.
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/PlayerOptions.h"
+#include "app/PlayerSetup.h"
+#include "app/PlayerTypes.h"
+#include "app/Script.h"
+#include "engine/assets/Background.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneTemplates.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/net/FetchTransport.h"
+#include "engine/platform/PageHost.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/WebPage.h"
+#include "engine/prefs/BrowserStorage.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+// Where the progress is kept: a folder of the page's file system that IndexedDB keeps.
+constexpr const char* kDataDir = "/pondro-data";
+// A slice of background work between frames, and the frames a reproducible run steps in one
+// animation frame: both short enough that the page answers while they run.
+constexpr double kBackgroundSlice = 0.004;
+constexpr double kReproducibleBudget = 0.012;
+
+// The address's parameters that the page takes, each the flag of the same name.
+constexpr std::string_view kParameters[] = {"lang",     "seed",   "now",  "scene", "frames",
+                                            "autoplay", "script", "host", "server"};
+
+void tell(const std::string& line) { eng::web::showLine("pondro: " + line); }
+
+struct AddressOptions {
+  PlayerOptions options;
+  std::string scriptPath;  // ?script, relative to the page; fetched before the game starts
+};
+
+// Each parameter is read as its flag on its own, so that a bad one is named and left out while
+// the others apply.
+AddressOptions addressOptions() {
+  std::vector<std::string> args = {std::string("--data-dir=") + kDataDir};
+  std::string scriptPath;
+  for (const auto& [name, value] : eng::web::addressParameters()) {
+    if (std::find(std::begin(kParameters), std::end(kParameters), name) == std::end(kParameters)) {
+      tell("the address parameter '" + name + "' is not one the game takes; it is left out");
+      continue;
+    }
+    if (name == "script") {
+      scriptPath = value;
+      continue;
+    }
+    std::string arg = "--" + name + "=" + value;
+    std::vector<std::string_view> alone = {arg};
+    if (auto checked = parsePlayerOptions(alone); !checked.options) {
+      tell(checked.error + "; the game runs with the default");
+      continue;
+    }
+    args.push_back(std::move(arg));
+  }
+  std::vector<std::string_view> views(args.begin(), args.end());
+  return {*parsePlayerOptions(views).options, scriptPath};
+}
+
+// The page's frames. While the world needs no frame (World::nextFrameIn) none is asked for:
+// a timer asks for the next one when a wait is due, an event of the page when input comes.
+// Reproducible runs (autoplay, scripts) step 1/60 s frames, as many as fit in a moment of each
+// animation frame, as the headless player does.
+class PageLoop {
+ public:
+  PageLoop(eng::World& world, const PlayerOptions& options)
+      : world_(world), options_(options), reproducible_(options.autoplayLevels.has_value()) {}
+
+  void start() {
+    eng::web::onPageEvent([this](bool resized) {
+      fit_ = fit_ || resized;
+      askForFrame();
+    });
+    askForFrame();
+  }
+
+  void askForFrame() {
+    if (stopped_ || frameAsked_) return;
+    if (timer_) emscripten_clear_timeout(timer_);
+    timer_ = 0;
+    frameAsked_ = true;
+    emscripten_request_animation_frame(&PageLoop::onFrame, this);
+  }
+
+ private:
+  static EM_BOOL onFrame(double nowMillis, void* self) {
+    static_cast<PageLoop*>(self)->frame(nowMillis / 1000);
+    return EM_FALSE;
+  }
+  static void onTimer(void* self) {
+    auto* loop = static_cast<PageLoop*>(self);
+    loop->timer_ = 0;
+    loop->askForFrame();
+  }
+
+  void frame(double now) {
+    frameAsked_ = false;
+    if (fit_) eng::web::fitWindowToCanvas(world_.service<eng::Renderer>().windowId());
+    fit_ = false;
+    const bool moreWork = eng::runBackgroundSlice(kBackgroundSlice);
+    if (reproducible_) {
+      const double until = emscripten_get_now() / 1000 + kReproducibleBudget;
+      do {
+        step(kPlayerFrameTime);
+      } while (!stopped_ && emscripten_get_now() / 1000 < until);
+    } else {
+      step(last_ ? static_cast<float>(now - *last_) : kPlayerFrameTime);
+      last_ = now;
+    }
+    std::cout.flush();  // the autoplay's lines reach the console as they are written
+    if (!stopped_) scheduleNext(moreWork);
+  }
+
+  void step(float seconds) {
+    world_.step(seconds);
+    if (++frames_ == 1) {
+      eng::Log::debug(kFirstFrameLine);
+      eng::web::firstFrameShown();
+    }
+    bool counted = options_.frames && frames_ >= static_cast<uint64_t>(*options_.frames);
+    if (counted || eng::Platform::quitRequested() || autoplayFinished(world_)) stop();
+  }
+
+  void stop() {
+    stopped_ = true;
+    eng::Log::debug("pondro: stopped after " + std::to_string(frames_) + (frames_ == 1 ? " frame" : " frames"));
+  }
+
+  void scheduleNext(bool moreWork) {
+    if (reproducible_ || options_.frames || moreWork) return askForFrame();
+    const double next = world_.nextFrameIn();
+    if (next <= 0) return askForFrame();  // the animation frame paces it
+    if (std::isinf(next)) return;         // only input can change anything
+    timer_ = emscripten_set_timeout(&PageLoop::onTimer, next * 1000, this);
+  }
+
+  eng::World& world_;
+  const PlayerOptions& options_;
+  const bool reproducible_;
+  bool frameAsked_ = false;
+  bool fit_ = false;
+  bool stopped_ = false;
+  long timer_ = 0;
+  uint64_t frames_ = 0;
+  std::optional<double> last_;
+};
+
+// What lives as long as the page: main returns while the game goes on in the page's events.
+struct Game {
+  eng::World world;
+  AddressOptions address;
+  bool storageKept = false;
+  std::optional<Script> script;
+  std::unique_ptr<PageLoop> loop;
+};
+
+Game& game() {
+  static Game* running = new Game();  // never ends: the page closes it
+  return *running;
+}
+
+// The page's host object answers, with ?host=dev, as a phone's host application.
+void connectHost(eng::World& world, const PlayerOptions& options) {
+  if (options.host != "dev") return;
+  if (!eng::web::PageHost::present()) {
+    tell("host=dev, but the page has no host object (host.js); every host call gives its default");
+    return;
+  }
+  eng::Platform::setRuntime(eng::RuntimePlatform::Android);
+  eng::web::PageHost::listen();
+  world.service<eng::HostBridge>().setHost(std::make_unique<eng::web::PageHost>());
+  eng::Log::debug("pondro: the page's host object answers as a phone's host application");
+}
+
+// A script's frames: 1/60 s each, one after the other, as the headless player plays them.
+void playScript(eng::World& world, const Script& script) {
+  auto frame = [&world] {
+    world.step(kPlayerFrameTime);
+    return !eng::Platform::quitRequested();
+  };
+  if (auto failed = script.run(world, frame)) {
+    tell(game().address.scriptPath + ":" + std::to_string(failed->line) + ": " + failed->why);
+  } else {
+    eng::Log::debug("pondro: the script " + game().address.scriptPath + " was played");
+  }
+}
+
+void play() {
+  Game& running = game();
+  eng::World& world = running.world;
+  PlayerOptions& options = running.address.options;
+  if (options.clockStartMillis) eng::Clock::startAt(*options.clockStartMillis);
+  registerPlayerTypes();
+  auto& resources = world.service<eng::Resources>();
+  resources.setRoots(assetRoots(PONDRO_ASSET_ROOTS));
+  world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
+  if (!knownScene(world.scenes(), firstSceneOf(options))) {
+    tell("scene=" + options.sceneName + " is no scene of the game; the game runs with the default");
+    options.sceneName.clear();
+  }
+  eng::RenderOptions render;
+  render.target = eng::RenderTarget::Window;
+  render.renderer = eng::RendererKind::Software;
+  eng::web::CanvasPixels canvas = eng::web::canvasPixels();
+  render.width = canvas.width;
+  render.height = canvas.height;
+  render.keepFrames = running.script && running.script->takesShots();
+  auto& renderer = world.service<eng::Renderer>();
+  if (!renderer.open(render)) return tell("the canvas could not be drawn on; the game cannot start");
+  eng::web::fitWindowToCanvas(renderer.windowId());
+  if (running.storageKept) world.service<eng::Prefs>().open(options.dataDir);
+  connectToServer(world, options, std::make_unique<eng::FetchTransport>());
+  connectHost(world, options);
+  const std::string firstScene = firstSceneOf(options);
+  if (!sceneLoads(world.scenes(), firstScene)) return tell("the scene " + firstScene + " could not be loaded");
+  chooseLanguage(options);
+  world.scenes().loadScene(firstScene);
+  if (options.autoplayLevels) startAutoplay(world, *options.autoplayLevels, std::cout);
+  eng::web::useBackGestureAsBackKey();
+  eng::web::resumeSoundOnFirstGesture();
+  if (running.script) playScript(world, *running.script);
+  running.loop = std::make_unique<PageLoop>(world, options);
+  running.loop->start();
+}
+
+// ?script is fetched beside the page, then read by the player's script reader.
+void fetchScriptThenPlay() {
+  const std::string& path = game().address.scriptPath;
+  if (path.empty()) return play();
+  emscripten_async_wget_data(
+      path.c_str(), nullptr,
+      [](void*, void* data, int size) {
+        std::string text(static_cast<const char*>(data), static_cast<size_t>(size));
+        ScriptError error;
+        game().script = Script::parse(text, error);
+        if (!game().script) {
+          tell(game().address.scriptPath + ":" + std::to_string(error.line) + ": " + error.why +
+               "; the game runs without it");
+        }
+        play();
+      },
+      [](void*) {
+        tell("script=" + game().address.scriptPath + " could not be fetched beside the page; the game runs without it");
+        play();
+      });
+}
+
+}  // namespace
+
+int main() {
+  eng::Log::setProgramName("pondro");
+  Game& running = game();
+  running.address = addressOptions();
+  const PlayerOptions& options = running.address.options;
+  eng::Random::seed(options.seed.value_or(static_cast<uint64_t>(eng::Clock::nowMillis())));
+  eng::web::loadStorage(kDataDir, [](bool kept, const std::string& why) {
+    game().storageKept = kept;
+    if (!kept) tell("this browser keeps nothing for the page (" + why + "); progress lasts only until it closes");
+    fetchScriptThenPlay();
+  });
+  return 0;
+}
