@@ -21,6 +21,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneTemplates.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -31,6 +32,8 @@
 #include "engine/prefs/BrowserStorage.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/LayoutPass.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -116,7 +119,7 @@ class PageLoop {
 
   void frame(double now) {
     frameAsked_ = false;
-    if (fit_) eng::web::fitWindowToCanvas(world_.service<eng::Renderer>().windowId());
+    if (fit_) eng::web::fitWindowToCanvas(world_.service<eng::Renderer>().windowId(), !reproducible_);
     fit_ = false;
     const bool moreWork = eng::runBackgroundSlice(kBackgroundSlice);
     if (reproducible_) {
@@ -222,13 +225,18 @@ void play() {
   eng::RenderOptions render;
   render.target = eng::RenderTarget::Window;
   render.renderer = eng::RendererKind::Software;
-  eng::web::CanvasPixels canvas = eng::web::canvasPixels();
-  render.width = canvas.width;
-  render.height = canvas.height;
+  // The autoplay lays the board out as the headless player does, on its default picture, so
+  // that a seed plays the same level line; otherwise the picture is the canvas's.
+  const bool pictureFollows = !options.autoplayLevels;
+  if (pictureFollows) {
+    eng::web::CanvasPixels canvas = eng::web::canvasPixels();
+    render.width = canvas.width;
+    render.height = canvas.height;
+  }
   render.keepFrames = running.script && running.script->takesShots();
   auto& renderer = world.service<eng::Renderer>();
   if (!renderer.open(render)) return tell("the canvas could not be drawn on; the game cannot start");
-  eng::web::fitWindowToCanvas(renderer.windowId());
+  eng::web::fitWindowToCanvas(renderer.windowId(), pictureFollows);
   if (running.storageKept) world.service<eng::Prefs>().open(options.dataDir);
   connectToServer(world, options, std::make_unique<eng::FetchTransport>());
   connectHost(world, options);
@@ -237,6 +245,20 @@ void play() {
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);
   if (options.autoplayLevels) startAutoplay(world, *options.autoplayLevels, std::cout);
+  // clang-format off
+  EM_ASM({
+    Module["pondroNodeCentre"] = function(path) {
+      const size = lengthBytesUTF8(path) + 1;
+      const text = _malloc(size);
+      stringToUTF8(path, text, size);
+      const answer = UTF8ToString(Module._pondro_web_node_centre(text));
+      _free(text);
+      if (!answer) return null;
+      const parts = answer.split(" ").map(Number);
+      return ({x : parts[0], y : parts[1]});
+    };
+  });
+  // clang-format on
   eng::web::useBackGestureAsBackKey();
   eng::web::resumeSoundOnFirstGesture();
   if (running.script) playScript(world, *running.script);
@@ -267,6 +289,23 @@ void fetchScriptThenPlay() {
 }
 
 }  // namespace
+
+// Where the centre of the active node at `path` (a path as scripts give it) is on the page, in
+// CSS pixels of the viewport, as "X Y"; empty when no active node has that path. For tests that
+// touch the page where a player would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pondro_web_node_centre(const char* path) {
+  static std::string answer;
+  answer.clear();
+  eng::World& world = game().world;
+  eng::Node* node = world.find(path);
+  if (!node || !node->activeInHierarchy()) return answer.c_str();
+  eng::layoutNow();
+  eng::RectTransform layout(*node);
+  const eng::Vec2 centre = layout.localToWorld(layout.rect().center());
+  const auto point = eng::web::pagePointOf(world.service<eng::Renderer>().windowId(), centre.x, centre.y);
+  answer = std::to_string(point.x) + " " + std::to_string(point.y);
+  return answer.c_str();
+}
 
 int main() {
   eng::Log::setProgramName("pondro");

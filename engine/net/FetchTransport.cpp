@@ -30,17 +30,19 @@ bool webAddress(const std::string& url) { return url.starts_with("http://") || u
 // Whether the answer of `fetch` came from the origin of the address asked, after the redirects
 // the browser followed. The final address is known only to the browser's request object.
 bool answeredFromSameOrigin(const emscripten_fetch_t* fetch, const std::string& url) {
+  // clang-format off
   return EM_ASM_INT(
       {
-        const request = typeof Fetch != = "undefined" && Fetch.xhrs ? Fetch.xhrs[$0 - 1] : null;
+        const request = typeof Fetch !== "undefined" && Fetch.xhrs ? Fetch.xhrs[$0 - 1] : null;
         if (!request || !request.responseURL) return 1;
         try {
-          return new URL(request.responseURL).origin == = new URL(UTF8ToString($1)).origin ? 1 : 0;
+          return new URL(request.responseURL).origin === new URL(UTF8ToString($1)).origin ? 1 : 0;
         } catch (error) {
           return 0;
         }
       },
       fetch->id, url.c_str());
+  // clang-format on
 }
 
 }  // namespace

@@ -59,21 +59,25 @@ HostValue readAnswer(const std::string& answer, std::string_view method) {
 }  // namespace
 
 bool PageHost::present() {
-  return EM_ASM_INT({ return Module["pondroHost"] && typeof Module["pondroHost"].callStatic == = "function" ? 1 : 0; });
+  // clang-format off
+  return EM_ASM_INT({ return Module["pondroHost"] && typeof Module["pondroHost"].callStatic === "function" ? 1 : 0; });
+  // clang-format on
 }
 
 void PageHost::listen() {
+  // clang-format off
   EM_ASM({
-    const copy = (text) = > {
+    const copy = function(text) {
       const size = lengthBytesUTF8(text) + 1;
       const at = _malloc(size);
       stringToUTF8(text, at, size);
       return at;
     };
-    Module["pondroHostMessage"] = (node, method, text) = > {
+    Module["pondroHostMessage"] = function(node, method, text) {
       Module._pondro_web_host_message(copy(String(node)), copy(String(method)), copy(String(text)));
     };
   });
+  // clang-format on
 }
 
 HostValue PageHost::callStatic(std::string_view className, std::string_view method,
@@ -82,6 +86,7 @@ HostValue PageHost::callStatic(std::string_view className, std::string_view meth
   for (size_t i = 0; i < args.size(); ++i) json += (i ? "," : "") + jsonValue(args[i]);
   json += "]";
   const std::string klass(className), name(method);
+  // clang-format off
   auto* answer = reinterpret_cast<char*>(EM_ASM_INT(
       {
         let text;
@@ -89,14 +94,14 @@ HostValue PageHost::callStatic(std::string_view className, std::string_view meth
         try {
           const value =
               Module["pondroHost"].callStatic(UTF8ToString($0), UTF8ToString($1), JSON.parse(UTF8ToString($2)));
-          if (value == = undefined || value == = null)
+          if (value === undefined || value === null)
             text = "nothing" + unit;
-          else if (typeof value == = "object" && "kind" in value) {
+          else if (typeof value === "object" && "kind" in value) {
             const kind = value.kind;
-            text = kind + unit + (kind == = "bool" ? (value.value ? "1" : "0") : String(value.value));
-          } else if (typeof value == = "boolean")
+            text = kind + unit + (kind === "bool" ? (value.value ? "1" : "0") : String(value.value));
+          } else if (typeof value === "boolean")
             text = "bool" + unit + (value ? "1" : "0");
-          else if (typeof value == = "number")
+          else if (typeof value === "number")
             text = (Number.isInteger(value) ? "int" : "float") + unit + value;
           else
             text = "text" + unit + String(value);
@@ -109,6 +114,7 @@ HostValue PageHost::callStatic(std::string_view className, std::string_view meth
         return copy;
       },
       klass.c_str(), name.c_str(), json.c_str()));
+  // clang-format on
   std::string text = answer ? answer : "";
   std::free(answer);
   return readAnswer(text, method);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
 
 namespace eng::web {
 namespace {
@@ -68,7 +69,7 @@ CanvasPixels canvasPixels() {
           std::max(1, static_cast<int>(std::lround(cssHeight * ratio)))};
 }
 
-void fitWindowToCanvas(uint32_t windowId) {
+void fitWindowToCanvas(uint32_t windowId, bool pictureFollows) {
   SDL_Window* window = SDL_GetWindowFromID(windowId);
   if (!window) return;
   CanvasPixels pixels = canvasPixels();
@@ -77,7 +78,25 @@ void fitWindowToCanvas(uint32_t windowId) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   if (width != pixels.width || height != pixels.height) SDL_SetWindowSize(window, pixels.width, pixels.height);
-  Platform::setResolution(pixels.width, pixels.height, true);
+  if (pictureFollows) Platform::setResolution(pixels.width, pixels.height, true);
+}
+
+PagePoint pagePointOf(uint32_t windowId, float pictureX, float pictureY) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  int windowWidth = 1, windowHeight = 1;
+  if (window) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  // The picture sits letter-boxed in the window, as the renderer puts it.
+  const double pictureWidth = Screen::width(), pictureHeight = Screen::height();
+  const double scale = std::min(windowWidth / pictureWidth, windowHeight / pictureHeight);
+  const double inWindowX = (windowWidth - pictureWidth * scale) / 2 + pictureX * scale;
+  const double inWindowY = (windowHeight - pictureHeight * scale) / 2 + (pictureHeight - pictureY) * scale;
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  // clang-format off
+  const double left = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().left; });
+  const double top = EM_ASM_DOUBLE({ return Module["canvas"].getBoundingClientRect().top; });
+  // clang-format on
+  return {left + inWindowX * cssWidth / windowWidth, top + inWindowY * cssHeight / windowHeight};
 }
 
 void onPageEvent(std::function<void(bool resized)> wake) {
@@ -87,31 +106,36 @@ void onPageEvent(std::function<void(bool resized)> wake) {
 }
 
 void useBackGestureAsBackKey() {
+  // clang-format off
   EM_ASM({
     const mark = {pondro : "game"};
     history.pushState(mark, "");
     window.addEventListener(
-        "popstate", () = > {
+        "popstate", function() {
           history.pushState(mark, "");
           Module._pondro_web_back();
         });
   });
+  // clang-format on
 }
 
 void resumeSoundOnFirstGesture() {
+  // clang-format off
   EM_ASM({
-    const resume = () = > {
+    const resume = function() {
       const audio = Module["SDL2"] && Module["SDL2"].audioContext;
-      if (audio&& audio.state != = "running") audio.resume();
-      if (audio&& audio.state == = "running") {
+      if (audio && audio.state !== "running") audio.resume();
+      if (audio && audio.state === "running") {
         for (const type of["pointerdown", "touchend", "keydown"]) window.removeEventListener(type, resume, true);
       }
     };
     for (const type of["pointerdown", "touchend", "keydown"]) window.addEventListener(type, resume, true);
   });
+  // clang-format on
 }
 
 void showLine(const std::string& line) {
+  // clang-format off
   EM_ASM(
       {
         const text = UTF8ToString($0);
@@ -124,23 +148,28 @@ void showLine(const std::string& line) {
         }
       },
       line.c_str());
+  // clang-format on
 }
 
 void firstFrameShown() {
+  // clang-format off
   EM_ASM({
+    Module["pondroFirstFrameAt"] = performance.now();
     const loading = document.getElementById("loading");
     if (loading) loading.remove();
   });
+  // clang-format on
 }
 
 std::vector<std::pair<std::string, std::string>> addressParameters() {
   // Name and value joined by the unit separator, pairs by the record separator; the page
   // takes both out of the texts first.
   constexpr char kUnit = '\x1f', kRecord = '\x1e';
+  // clang-format off
   std::string all = takeText(reinterpret_cast<char*>(EM_ASM_INT({
     const unit = String.fromCharCode(31);
     const record = String.fromCharCode(30);
-    const clean = (text) = > text.split(unit).join("").split(record).join("");
+    const clean = function(text) { return text.split(unit).join("").split(record).join(""); };
     const pairs = [];
     for (const[name, value] of new URLSearchParams(location.search)) pairs.push(clean(name) + unit + clean(value));
     const text = pairs.join(record);
@@ -149,6 +178,7 @@ std::vector<std::pair<std::string, std::string>> addressParameters() {
     stringToUTF8(text, copy, size);
     return copy;
   })));
+  // clang-format on
   std::vector<std::pair<std::string, std::string>> parameters;
   for (size_t start = 0; start < all.size();) {
     size_t end = std::min(all.find(kRecord, start), all.size());

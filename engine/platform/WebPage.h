@@ -18,9 +18,19 @@ struct CanvasPixels {
 };
 CanvasPixels canvasPixels();
 
-// Gives the window of `windowId` a backing store of canvasPixels() and the screen that size, so
-// that the picture follows the page's resizes and rotations and stays sharp.
-void fitWindowToCanvas(uint32_t windowId);
+// Gives the window of `windowId` a backing store of canvasPixels(), so that it follows the
+// page's resizes and rotations and stays sharp. With `pictureFollows` the screen (the picture
+// the UI lays out for) takes that size too; otherwise the picture keeps its size and is
+// letter-boxed into the canvas.
+void fitWindowToCanvas(uint32_t windowId, bool pictureFollows);
+
+// Where a point of the picture (origin bottom-left, in picture pixels) is on the page, in CSS
+// pixels from the top-left corner of the page's viewport.
+struct PagePoint {
+  double x = 0;
+  double y = 0;
+};
+PagePoint pagePointOf(uint32_t windowId, float pictureX, float pictureY);
 
 // Calls `wake` from inside each event the page hands the game (a touch, a click, a key, a
 // resize), so that a loop that asks for no frames while nothing changes can start again.

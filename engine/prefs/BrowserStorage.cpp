@@ -26,10 +26,11 @@ bool& kept() {
 void loadStorage(const std::string& folder, std::function<void(bool kept, const std::string& why)> ready) {
   readyCallback() = std::move(ready);
   // A write-back runs one at a time; a write during one asks for another after it.
+  // clang-format off
   EM_ASM(
       {
         const folder = UTF8ToString($0);
-        const done = (error) = > {
+        const done = function(error) {
           const why = error ? String(error.message || error) : "";
           const size = lengthBytesUTF8(why) + 1;
           const text = _malloc(size);
@@ -37,7 +38,7 @@ void loadStorage(const std::string& folder, std::function<void(bool kept, const 
           Module._pondro_web_storage_loaded(error ? 0 : 1, text);
         };
         try {
-          if (typeof indexedDB == = "undefined" || !indexedDB) throw new Error("the browser has no IndexedDB");
+          if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("the browser has no IndexedDB");
           FS.mkdirTree(folder);
           FS.mount(IDBFS, {}, folder);
         } catch (error) {
@@ -48,7 +49,7 @@ void loadStorage(const std::string& folder, std::function<void(bool kept, const 
         store.busy = false;
         store.again = false;
         store.timer = 0;
-        store.write = () = > {
+        store.write = function() {
           clearTimeout(store.timer);
           store.timer = 0;
           if (store.busy) {
@@ -57,7 +58,7 @@ void loadStorage(const std::string& folder, std::function<void(bool kept, const 
           }
           store.busy = true;
           FS.syncfs(
-              false, (error) = > {
+              false, function(error) {
                 if (error) console.warn("pondro: the progress could not be written to the browser storage: " + error);
                 store.busy = false;
                 if (store.again) {
@@ -66,23 +67,24 @@ void loadStorage(const std::string& folder, std::function<void(bool kept, const 
                 }
               });
         };
-        store.soon = (millis) = > {
+        store.soon = function(millis) {
           if (!store.timer) store.timer = setTimeout(store.write, millis);
         };
         FS.syncfs(
-            true, (error) = > {
+            true, function(error) {
               if (!error) {
                 Module["pondroStorage"] = store;
                 window.addEventListener("pagehide", store.write);
                 document.addEventListener(
-                    "visibilitychange", () = > {
-                      if (document.visibilityState == = "hidden") store.write();
+                    "visibilitychange", function() {
+                      if (document.visibilityState === "hidden") store.write();
                     });
               }
               done(error);
             });
       },
       folder.c_str());
+  // clang-format on
 }
 
 void keepStorageSoon() {
