@@ -43,6 +43,8 @@ constexpr const char* kDataDir = "/pondro-data";
 // animation frame: both short enough that the page answers while they run.
 constexpr double kBackgroundSlice = 0.004;
 constexpr double kReproducibleBudget = 0.012;
+// Reproducible frames stepped this close to the end of the budget are drawn.
+constexpr double kDrawAllowance = 0.004;
 
 // The address's parameters that the page takes, each the flag of the same name.
 constexpr std::string_view kParameters[] = {"lang",     "seed",   "now",  "scene", "frames",
@@ -123,10 +125,15 @@ class PageLoop {
     fit_ = false;
     const bool moreWork = eng::runBackgroundSlice(kBackgroundSlice);
     if (reproducible_) {
+      // Only the last of the frames stepped now is shown: drawing the others costs time that
+      // no one sees.
+      auto& renderer = world_.service<eng::Renderer>();
       const double until = emscripten_get_now() / 1000 + kReproducibleBudget;
       do {
+        renderer.holdFrames(emscripten_get_now() / 1000 < until - kDrawAllowance);
         step(kPlayerFrameTime);
       } while (!stopped_ && emscripten_get_now() / 1000 < until);
+      renderer.holdFrames(false);
     } else {
       step(last_ ? static_cast<float>(now - *last_) : kPlayerFrameTime);
       last_ = now;

@@ -481,8 +481,12 @@ void Renderer::processInput() {
   if (backend_) backend_->pumpEvents();
 }
 
+void Renderer::holdFrames(bool held) { held_ = held; }
+
 void Renderer::render() {
-  if (backend_) backend_->render();
+  if (!backend_) return;
+  if (held_) return LayoutPass::current().settleFrame();
+  backend_->render();
 }
 
 }  // namespace eng
