@@ -50,6 +50,9 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 // dropped. This loads the very library SDL uses; where it is not installed there is nothing to
 // quiet. It stays loaded, so that the handler stays set.
 bool quietAlsa() {
+#ifdef __EMSCRIPTEN__
+  return false;  // a page plays through the browser's audio, and has no libraries to load
+#endif
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!alsa) return false;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

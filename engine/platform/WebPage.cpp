@@ -115,6 +115,13 @@ void useBackGestureAsBackKey() {
           history.pushState(mark, "");
           Module._pondro_web_back();
         });
+    // Browsers let the back gesture skip an entry made before the page had a gesture: the
+    // first tap or key makes one that holds.
+    const again = function() {
+      for (const type of["pointerdown", "keydown"]) window.removeEventListener(type, again, true);
+      history.pushState(mark, "");
+    };
+    for (const type of["pointerdown", "keydown"]) window.addEventListener(type, again, true);
   });
   // clang-format on
 }
@@ -171,7 +178,8 @@ std::vector<std::pair<std::string, std::string>> addressParameters() {
     const record = String.fromCharCode(30);
     const clean = function(text) { return text.split(unit).join("").split(record).join(""); };
     const pairs = [];
-    for (const[name, value] of new URLSearchParams(location.search)) pairs.push(clean(name) + unit + clean(value));
+    // No destructuring here: the toolchain's JavaScript minifier loses it.
+    for (const entry of new URLSearchParams(location.search)) pairs.push(clean(entry[0]) + unit + clean(entry[1]));
     const text = pairs.join(record);
     const size = lengthBytesUTF8(text) + 1;
     const copy = _malloc(size);
