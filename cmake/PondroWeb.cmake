@@ -44,7 +44,10 @@ set(PONDRO_WEB_GENERATED_ASSETS "${PROJECT_SOURCE_DIR}/build/release/assets" CAC
 # emulation. Coroutines on wasm need tail calls (every current browser has them). The code catches
 # exceptions (outside JSON, for one), which emcc leaves off unless asked. One thread.
 add_compile_options(-sUSE_SDL=0 -mtail-call -fexceptions)
-add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
+# SDL's audio calls two helpers of emcc's JavaScript library that emcc's own SDL port would add
+# (named in a file, since their names start with a "$" that no shell should see).
+add_link_options("-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web-library-functions.json")
 
 # pondro_web_page(TARGET): makes the player TARGET a page in the build folder: web/ (the page and
 # its host object) beside pondro.js and pondro.wasm, and pondro.data holding the resource tree
@@ -53,6 +56,7 @@ add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1)
 function(pondro_web_page target)
   find_program(PONDRO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)  # with fontTools
   find_program(PONDRO_OGGENC oggenc REQUIRED)
+  find_program(PONDRO_OPTIPNG optipng REQUIRED)
   set(generated ${PROJECT_BINARY_DIR}/assets-gen)
   set(font ${PROJECT_BINARY_DIR}/ui-font/wqy-microhei.ttc)
   set(stamp ${PROJECT_BINARY_DIR}/web-assets.stamp)
@@ -66,7 +70,7 @@ function(pondro_web_page target)
         ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/sdk ${PROJECT_SOURCE_DIR}/game ${PROJECT_SOURCE_DIR}/app
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web_assets.py ${generated_inputs} ${source_assets}
-    COMMENT "Packing the page's resource tree (Ogg Vorbis sounds, the UI font's glyphs in use)"
+    COMMENT "Packing the page's resource tree (Ogg Vorbis sounds, recompressed pictures, the UI font's glyphs in use)"
     VERBATIM)
   add_custom_target(pondro_web_assets DEPENDS ${stamp})
   add_custom_target(pondro_web_shell ALL

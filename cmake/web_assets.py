@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Makes the generated part of the page's resource tree from a native build's generated tree.
 
-The page downloads everything it holds on the first visit, so two things shrink on the way:
-every WAV sound becomes Ogg Vorbis (oggenc), and the UI font keeps only the glyphs that the game
-can show: the characters of every text and JSON file of the resource trees, of the server's
-texts and of the strings in the sources, plus ASCII and common punctuation.
+The page downloads everything it holds on the first visit, so it shrinks on the way: every WAV
+sound becomes Ogg Vorbis (oggenc), every PNG picture is recompressed losslessly (optipng), and
+the UI font keeps only the glyphs that the game can show: the characters of every text and JSON
+file of the resource trees, of the server's texts and of the strings in the sources, plus ASCII
+and common punctuation.
 
   web_assets.py --generated DIR --text-from DIR... --out DIR --font-out FILE [--ogg-quality Q]
 """
 
 import argparse
+import os
 import shutil
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 # Always kept: printable ASCII, general and CJK punctuation, full-width forms, the replacement
@@ -52,6 +55,14 @@ def encode_sound(wav, ogg, quality):
     subprocess.run(["oggenc", "--quiet", f"--quality={quality}", "-o", str(ogg), str(wav)], check=True)
 
 
+def recompress_pictures(pictures):
+    def run(batch):
+        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", *map(str, batch)], check=True)
+    batches = [pictures[i::4] for i in range(4) if pictures[i::4]]
+    with ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        list(pool.map(run, batches))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--generated", required=True, type=Path, help="the native build's generated tree")
@@ -59,7 +70,7 @@ def main():
                         help="folders whose texts, tables and sources name the characters shown")
     parser.add_argument("--out", required=True, type=Path, help="the page's generated tree")
     parser.add_argument("--font-out", required=True, type=Path, help="where the subset UI font goes")
-    parser.add_argument("--ogg-quality", default="2", help="oggenc's quality, -1 to 10")
+    parser.add_argument("--ogg-quality", default="0", help="oggenc's quality, -1 to 10 (0: about 64 kbit/s, plenty for a phone)")
     args = parser.parse_args()
     if not args.generated.is_dir():
         parser.error(f"no generated tree at {args.generated} (build the native assets first)")
@@ -67,6 +78,7 @@ def main():
     if args.out.exists():
         shutil.rmtree(args.out)
     fonts = []
+    pictures = []
     for path in sorted(args.generated.rglob("*")):
         if not path.is_file():
             continue
@@ -78,6 +90,9 @@ def main():
             fonts.append(path)  # the UI font, which the engine opens from its own place
         else:
             shutil.copy2(path, target)
+            if path.suffix == ".png":
+                pictures.append(target)
+    recompress_pictures(pictures)
     if len(fonts) != 1:
         parser.error(f"expected one UI font in the generated tree, found {len(fonts)}")
     subset_font(fonts[0], characters_of([args.generated, *args.text_from]) | ALWAYS, args.font_out)
