@@ -137,8 +137,16 @@ void Platform::vibrate(HapticStrength strength) {
   static const Uint32 kMillis[] = {20, 40, 60};
   auto level = static_cast<size_t>(strength);
 #ifdef __EMSCRIPTEN__
-  // The page's Vibration API, where the browser has one.
-  if (EM_ASM_INT({ return navigator.vibrate ? (navigator.vibrate($0) ? 1 : 0) : 0; }, kMillis[level])) return;
+  // The page's Vibration API, where the browser has one; browsers refuse it before the player
+  // has touched the page.
+  // clang-format off
+  if (EM_ASM_INT({
+        const touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+        return navigator.vibrate && touched && navigator.vibrate($0) ? 1 : 0;
+      }, kMillis[level])) {
+    return;
+  }
+  // clang-format on
 #endif
   if (SDL_Haptic* device = haptics().get()) {
     SDL_HapticRumblePlay(device, kStrength[level], kMillis[level]);
