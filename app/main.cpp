@@ -99,15 +99,16 @@ void waitForNextFrame(eng::World& world, Clock::time_point last, bool everyFrame
   }
 }
 
-// Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
-// are reproducible; otherwise the world runs in real time, at most 60 frames a second, until
-// the window closes, the process is asked to stop or `frames` have run. Counted frames come at
-// the frame rate; otherwise only as many as the world needs. A stop is looked at after each
-// frame, so that even an early one leaves a frame to write.
+// Headless runs with a frame count or under autoplay (which ends once its levels are played)
+// step as fast as they can, with 1/60 s frames, so that they are reproducible; otherwise the
+// world runs in real time, at most 60 frames a second, until the window closes, the process is
+// asked to stop or `frames` have run. Counted frames come at the frame rate; otherwise only as
+// many as the world needs. A stop is looked at after each frame, so that even an early one
+// leaves a frame to write.
 void runFrames(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: playing");
-  if (options.headless && options.frames) {
-    for (int frame = 0; frame < *options.frames; ++frame) {
+  if (options.headless && (options.frames || options.autoplayLevels)) {
+    for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
       world.step(kFrameTime);
       if (frame == 0) eng::Log::debug(kFirstFrameLine);
       if (shouldStop(world)) break;

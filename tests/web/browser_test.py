@@ -142,6 +142,11 @@ class DevTools:
                 self.events.append(message)
 
 
+def short(error):
+    """An error of the page with the first frames of its stack."""
+    return "\n    ".join(error.splitlines()[:4])
+
+
 def console_text(event):
     """The text of a console call, its arguments joined by spaces as the console shows them."""
     parts = []
@@ -227,6 +232,8 @@ class Browser:
         deadline = time.monotonic() + timeout
         while True:
             self._take_events()
+            if self.errors:  # a script error on the page stops the game for good: no need to wait on
+                raise Failure("waiting for %s, the page failed: %s" % (what, short(self.errors[0])))
             found = condition()
             if found:
                 return found
@@ -237,8 +244,6 @@ class Browser:
     def describe_page(self):
         shown = self.lines[-8:]
         text = "; the console's last lines: " + " | ".join(shown) if shown else "; the console stayed empty"
-        if self.errors:
-            text += "; page errors: " + " | ".join(self.errors[-3:])
         return text
 
     def evaluate(self, expression):
@@ -353,7 +358,10 @@ class Checks:
         return self.page_url + "index.html?" + "&".join("%s=%s" % item for item in parameters.items())
 
     def autoplay_matches_native(self):
-        expected = native_level_line(self.args.native, SEED)
+        expected, again = (native_level_line(self.args.native, SEED) for _ in range(2))
+        if again != expected:
+            raise Failure("the native player does not replay its own line for seed %d:\n    %s\n    %s"
+                          % (SEED, expected, again))
         with self.browser("autoplay") as browser:
             browser.open(self.address(autoplay=1, seed=SEED))
             lines = browser.wait_for("level line", lambda: level_lines(browser.lines), self.args.timeout)
