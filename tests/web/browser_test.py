@@ -35,7 +35,7 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 SEED = 1
 CUT_AFTER_FRAMES = 200  # mid-level: the first level takes about 350 frames
-HOME_NODE = "Canvas/topUI/lucky"
+HOME_NODE = "Canvas/play"
 SIGN_BUTTON = "Canvas/signPage/panel/btnGet"
 AWARD_BUTTON = "Canvas/awardGetPanel/panel/btnGet"
 TEST_FILES = "/_test/"  # served from the test's own folder, beside the page
@@ -177,6 +177,7 @@ class Browser:
         self.page = DevTools(self._page_socket())
         self.lines = []  # console lines of the current page, in order
         self.errors = []  # exceptions thrown on the current page
+        self.fatal_prefix = None  # a console line starting so ends the wait as a failure
         self.page.call("Runtime.enable")
         self.page.call("Page.enable")
         self.page.call("Page.addScriptToEvaluateOnNewDocument", source=INSTRUMENT)
@@ -234,6 +235,9 @@ class Browser:
             self._take_events()
             if self.errors:  # a script error on the page stops the game for good: no need to wait on
                 raise Failure("waiting for %s, the page failed: %s" % (what, short(self.errors[0])))
+            fatal = [line for line in self.lines if self.fatal_prefix and line.startswith(self.fatal_prefix)]
+            if fatal:
+                raise Failure("waiting for %s, the page said: %s" % (what, fatal[0]))
             found = condition()
             if found:
                 return found
@@ -387,8 +391,10 @@ class Checks:
         script = os.path.join(self.test_dir, "home-and-sign-in.txt")
         with open(script, "w") as steps:
             steps.write(SIGN_IN_SCRIPT)
+        served = TEST_FILES.lstrip("/") + os.path.basename(script)
         with self.browser("script") as browser:
-            browser.open(self.address(script=TEST_FILES.lstrip("/") + os.path.basename(script)))
+            browser.fatal_prefix = "pondro: %s" % served  # the page names a script that failed, or was not read
+            browser.open(self.address(script=served))
             for node, then_gone in ((SIGN_BUTTON, False), (AWARD_BUTTON, True)):
                 centre = browser.wait_for("active node " + node, lambda: node_centre(browser, node),
                                           self.args.timeout)
