@@ -65,9 +65,12 @@ web_deps_fetch() {
     (cd "$src" && web_deps_apt source --download-only "$spec" >>"$web_deps_work/apt-source.log" 2>&1) ||
       { echo "web deps: cannot fetch the source of $spec (see $web_deps_work/apt-source.log)" >&2; return 1; }
   done < <(web_deps_sources)
+  # apt checked every file against Debian's signed lists; dpkg-source checks them against their
+  # .dsc again (the maintainers' own signatures need keyrings that nothing else here wants).
   local dsc
   for dsc in "$src"/*.dsc; do
-    (cd "$src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null) || return 1
+    (cd "$src" && dpkg-source -x "$(basename "$dsc")" >/dev/null 2>>"$web_deps_work/dpkg-source.log") ||
+      { echo "web deps: cannot unpack $dsc (see $web_deps_work/dpkg-source.log)" >&2; return 1; }
   done
   web_deps_sources >"$src/FETCHED"
 }
@@ -134,10 +137,10 @@ web_deps_wasm32_sizes() {
 # nlohmann-json is headers only: the installed ones with their package files, moved into the
 # prefix, because a wasm build must not search the machine's own /usr/include.
 web_deps_nlohmann_json() {
-  local stage="$1"
-  mkdir -p "$stage/include" "$stage/share/cmake" &&
-    cp -a /usr/include/nlohmann "$stage/include/" &&
-    cp -a /usr/share/cmake/nlohmann_json "$stage/share/cmake/"
+  local prefix="$1"
+  mkdir -p "$prefix/include" "$prefix/share/cmake" &&
+    cp -a /usr/include/nlohmann "$prefix/include/" &&
+    cp -a /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 }
 
 # -DPREFIXNAME=OFF for each name: the parts of a library that the game never uses.
@@ -154,42 +157,42 @@ web_deps_stb_image_config() {
     "$1/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 }
 
-# Each library is built once into the stage, so a build stopped half-way goes on where it stopped.
+# Each library is built once into the prefix, so a build stopped half-way goes on where it stopped.
 web_deps_once() {
-  local stage="$1" name="$2"
+  local prefix="$1" name="$2"
   shift 2
-  [ -f "$stage/.built/$name" ] && return 0
+  [ -f "$prefix/.built/$name" ] && return 0
   "$@" || return 1
-  mkdir -p "$stage/.built" && touch "$stage/.built/$name"
+  mkdir -p "$prefix/.built" && touch "$prefix/.built/$name"
 }
 
 # Installs straight into the prefix, since package files keep the prefix they were installed to;
 # SOURCES, written last, marks it complete.
 web_deps_build() {
-  local prefix="$1" stage="$1"
-  mkdir -p "$stage"
+  local prefix="$1"
+  mkdir -p "$prefix"
   web_deps_fetch || return 1
-  web_deps_once "$stage" zlib web_deps_zlib "$(web_deps_tree zlib)" "$stage" || return 1
-  web_deps_once "$stage" sdl2 web_deps_cmake sdl2 "$(web_deps_tree libsdl2)" "$stage" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+  web_deps_once "$prefix" zlib web_deps_zlib "$(web_deps_tree zlib)" "$prefix" || return 1
+  web_deps_once "$prefix" sdl2 web_deps_cmake sdl2 "$(web_deps_tree libsdl2)" "$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF || return 1
   # FreeType on the zlib above: without it, it builds its own copy, whose names clash with it.
-  web_deps_once "$stage" freetype web_deps_cmake freetype "$(web_deps_tree freetype)" "$stage" -DFT_DISABLE_HARFBUZZ=ON \
+  web_deps_once "$prefix" freetype web_deps_cmake freetype "$(web_deps_tree freetype)" "$prefix" -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON || return 1
-  web_deps_once "$stage" sdl2_ttf web_deps_cmake sdl2_ttf "$(web_deps_tree libsdl2-ttf)" "$stage" -DSDL2TTF_VENDORED=OFF \
+  web_deps_once "$prefix" sdl2_ttf web_deps_cmake sdl2_ttf "$(web_deps_tree libsdl2-ttf)" "$prefix" -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF || return 1
-  web_deps_once "$stage" sdl2_image web_deps_cmake sdl2_image "$(web_deps_tree libsdl2-image)" "$stage" -DSDL2IMAGE_VENDORED=OFF \
+  web_deps_once "$prefix" sdl2_image web_deps_cmake sdl2_image "$(web_deps_tree libsdl2-image)" "$prefix" -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
     $(web_deps_off SDL2IMAGE_ AVIF BMP GIF JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV JPG_SAVE) || return 1
-  web_deps_stb_image_config "$stage" || return 1
-  web_deps_once "$stage" libzip web_deps_cmake libzip "$(web_deps_tree libzip)" "$stage" $(web_deps_wasm32_sizes) -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+  web_deps_stb_image_config "$prefix" || return 1
+  web_deps_once "$prefix" libzip web_deps_cmake libzip "$(web_deps_tree libzip)" "$prefix" $(web_deps_wasm32_sizes) -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
     -DENABLE_ZSTD=OFF -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
     -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF || return 1
-  web_deps_once "$stage" sqlite web_deps_sqlite "$(web_deps_tree sqlite3)" "$stage" || return 1
-  web_deps_nlohmann_json "$stage" || return 1
+  web_deps_once "$prefix" sqlite web_deps_sqlite "$(web_deps_tree sqlite3)" "$prefix" || return 1
+  web_deps_nlohmann_json "$prefix" || return 1
   # The Ogg Vorbis decoder is one file that the engine compiles itself.
-  install -D -m 644 "$(web_deps_tree libstb)/stb_vorbis.c" "$stage/include/stb/stb_vorbis.h" || return 1
-  rm -rf "$stage/.built" && web_deps_sources >"$stage/SOURCES"
+  install -D -m 644 "$(web_deps_tree libstb)/stb_vorbis.c" "$prefix/include/stb/stb_vorbis.h" || return 1
+  rm -rf "$prefix/.built" && web_deps_sources >"$prefix/SOURCES"
 }
 
 # Makes sure the prefix for the current inputs exists and prints its path.
