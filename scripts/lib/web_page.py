@@ -9,6 +9,7 @@ import functools
 import gzip
 import http.server
 import sys
+import urllib.parse
 from pathlib import Path
 
 # What the page is made of: web/ (copied beside the player) and the player's three files.
@@ -36,9 +37,23 @@ def measure(folder):
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's files and the step files under scripts/ (for ?script=scripts/NAME), and
+    nothing else of the build folder: its CMake files name paths of this machine, and
+    --all-addresses shows the server to the whole network."""
+
+    served = frozenset()
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".json": "application/json",
                       ".data": "application/octet-stream", ".html": "text/html; charset=utf-8"}
+
+    def send_head(self):
+        name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path).lstrip("/") or "index.html"
+        parts = name.split("/")
+        is_step_file = len(parts) > 1 and parts[0] == "scripts" and ".." not in parts
+        if name not in self.served and not is_step_file:
+            self.send_error(404, "not part of the page")
+            return None
+        return super().send_head()
 
     def end_headers(self):
         # A rebuilt page is seen on the next reload.
@@ -50,6 +65,7 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def serve(folder, port, address):
+    PageHandler.served = frozenset(path.name for path in page_files(folder))
     handler = functools.partial(PageHandler, directory=str(folder))
     with http.server.ThreadingHTTPServer((address, port), handler) as server:
         shown = "localhost" if address == "127.0.0.1" else address
