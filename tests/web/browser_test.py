@@ -197,12 +197,14 @@ class Browser:
         raise Unusable("chromium wrote no DevToolsActivePort in 30 s")
 
     def _page_socket(self):
-        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10) as answer:
-            targets = json.load(answer)
-        for target in targets:
-            if target.get("type") == "page":
-                return target["webSocketDebuggerUrl"]
-        raise Unusable("chromium has no page to drive")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10) as answer:
+                pages = [target for target in json.load(answer) if target.get("type") == "page"]
+            if pages:
+                return pages[0]["webSocketDebuggerUrl"]
+            time.sleep(0.2)
+        raise Unusable("chromium opened no page to drive in 30 s")
 
     def close(self):
         with contextlib.suppress(Exception):
@@ -433,11 +435,11 @@ INSTRUMENT = """
 })();
 """
 
-# The page asked for no frame for a second after it had drawn, and no storage write is pending.
+# The page asked for no frame for two seconds after it had drawn, and no storage write is pending.
 STOPPED_AND_STORED = """
 (() => {
   const seen = window.__pondroTest;
-  return !!seen && seen.frames > 0 && performance.now() - seen.lastFrame > 1000 && seen.writes === 0;
+  return !!seen && seen.frames > 0 && performance.now() - seen.lastFrame > 2000 && seen.writes === 0;
 })()
 """
 
