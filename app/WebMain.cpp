@@ -4,7 +4,6 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -45,43 +44,6 @@ constexpr double kBackgroundSlice = 0.004;
 constexpr double kReproducibleBudget = 0.012;
 // Reproducible frames stepped this close to the end of the budget are drawn.
 constexpr double kDrawAllowance = 0.004;
-
-// The address's parameters that the page takes, each the flag of the same name.
-constexpr std::string_view kParameters[] = {"lang",     "seed",   "now",  "scene", "frames",
-                                            "autoplay", "script", "host", "server"};
-
-void tell(const std::string& line) { eng::web::showLine("pondro: " + line); }
-
-struct AddressOptions {
-  PlayerOptions options;
-  std::string scriptPath;  // ?script, relative to the page; fetched before the game starts
-};
-
-// Each parameter is read as its flag on its own, so that a bad one is named and left out while
-// the others apply.
-AddressOptions addressOptions() {
-  std::vector<std::string> args = {std::string("--data-dir=") + kDataDir};
-  std::string scriptPath;
-  for (const auto& [name, value] : eng::web::addressParameters()) {
-    if (std::find(std::begin(kParameters), std::end(kParameters), name) == std::end(kParameters)) {
-      tell("the address parameter '" + name + "' is not one the game takes; it is left out");
-      continue;
-    }
-    if (name == "script") {
-      scriptPath = value;
-      continue;
-    }
-    std::string arg = "--" + name + "=" + value;
-    std::vector<std::string_view> alone = {arg};
-    if (auto checked = parsePlayerOptions(alone); !checked.options) {
-      tell(checked.error + "; the game runs with the default");
-      continue;
-    }
-    args.push_back(std::move(arg));
-  }
-  std::vector<std::string_view> views(args.begin(), args.end());
-  return {*parsePlayerOptions(views).options, scriptPath};
-}
 
 // The page's frames. While the world needs no frame (World::nextFrameIn) none is asked for:
 // a timer asks for the next one when a wait is due, an event of the page when input comes.
@@ -317,7 +279,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pondro_web_node_centre(const char* p
 int main() {
   eng::Log::setProgramName("pondro");
   Game& running = game();
-  running.address = addressOptions();
+  running.address = parseAddressParameters(eng::web::addressParameters(), {std::string("--data-dir=") + kDataDir});
+  for (const std::string& line : running.address.refused) tell(line);
   const PlayerOptions& options = running.address.options;
   eng::Random::seed(options.seed.value_or(static_cast<uint64_t>(eng::Clock::nowMillis())));
   eng::web::loadStorage(kDataDir, [](bool kept, const std::string& why) {
