@@ -45,6 +45,8 @@ constexpr double kReproducibleBudget = 0.012;
 // Reproducible frames stepped this close to the end of the budget are drawn.
 constexpr double kDrawAllowance = 0.004;
 
+void tell(const std::string& line) { eng::web::showLine("pondro: " + line); }
+
 // The page's frames. While the world needs no frame (World::nextFrameIn) none is asked for:
 // a timer asks for the next one when a wait is due, an event of the page when input comes.
 // Reproducible runs (autoplay, scripts) step 1/60 s frames, as many as fit in a moment of each
