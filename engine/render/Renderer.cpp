@@ -18,6 +18,9 @@
 #include "engine/render/Textures.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/LayoutPass.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/render/CanvasPresenter.h"
+#endif
 
 namespace eng {
 
@@ -99,7 +102,11 @@ class Renderer::Backend {
   // back as they are drawn.
   Frame frame() const {
     if (accelerated_ || framesDrawn_ == 0) return frame_;
+#ifdef __EMSCRIPTEN__
+    SDL_Surface* shown = surface_;  // what the canvas shows
+#else
     SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : surface_;
+#endif
     if (!shown) return frame_;
     Frame copy{shown->w, shown->h, {}};
     copy.rgba.resize(static_cast<size_t>(shown->w) * static_cast<size_t>(shown->h) * 4);
@@ -176,6 +183,13 @@ class Renderer::Backend {
   // memory (for an offscreen picture, or one letter-boxed into the window). Null, logged, when
   // there is none.
   SDL_Surface* picture() {
+#ifdef __EMSCRIPTEN__
+    // A page's canvas is drawn from the picture in memory (web::presentOnCanvas).
+    if (!surface_ && !makeSurface(width_, height_)) {
+      Log::error(std::string("cannot make the picture's surface: ") + SDL_GetError());
+    }
+    return surface_;
+#endif
     if (!window_) return surface_;
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) {
@@ -198,6 +212,9 @@ class Renderer::Backend {
   // picture letter-boxed into the window.
   void present(const std::vector<SDL_Rect>& damage, bool showAll) {
     if (!window_) return;
+#ifdef __EMSCRIPTEN__
+    return web::presentOnCanvas(*surface_, damage, showAll);
+#endif
     if (!surface_) {
       SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
       return;
