@@ -49,8 +49,8 @@ void tell(const std::string& line) { eng::web::showLine("pondro: " + line); }
 
 // The page's frames. While the world needs no frame (World::nextFrameIn) none is asked for:
 // a timer asks for the next one when a wait is due, an event of the page when input comes.
-// Reproducible runs (autoplay, scripts) step 1/60 s frames, as many as fit in a moment of each
-// animation frame, as the headless player does.
+// The autoplay steps 1/60 s frames, as many as fit in a moment of each animation frame, as the
+// headless player does with a frame count.
 class PageLoop {
  public:
   PageLoop(eng::World& world, const PlayerOptions& options)
@@ -167,7 +167,9 @@ void connectHost(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: the page's host object answers as a phone's host application");
 }
 
-// A script's frames: 1/60 s each, one after the other, as the headless player plays them.
+// A script's frames: 1/60 s each, one after the other, as the headless player plays them. The
+// script reader drives its frames itself, so the whole script plays before the page's loop
+// starts (the page shows its last frame).
 void playScript(eng::World& world, const Script& script) {
   auto frame = [&world] {
     world.step(kPlayerFrameTime);
@@ -178,6 +180,25 @@ void playScript(eng::World& world, const Script& script) {
   } else {
     eng::Log::debug("pondro: the script " + game().address.scriptPath + " was played");
   }
+}
+
+// Module.pondroNodeCentre(path): where a node is on the page (pondro_web_node_centre), as
+// {x, y} or null.
+void exposeNodeCentres() {
+  // clang-format off
+  EM_ASM({
+    Module["pondroNodeCentre"] = function(path) {
+      const size = lengthBytesUTF8(path) + 1;
+      const text = _malloc(size);
+      stringToUTF8(path, text, size);
+      const answer = UTF8ToString(Module._pondro_web_node_centre(text));
+      _free(text);
+      if (!answer) return null;
+      const parts = answer.split(" ").map(Number);
+      return ({x : parts[0], y : parts[1]});
+    };
+  });
+  // clang-format on
 }
 
 void play() {
@@ -216,20 +237,7 @@ void play() {
   chooseLanguage(options);
   world.scenes().loadScene(firstScene);
   if (options.autoplayLevels) startAutoplay(world, *options.autoplayLevels, std::cout);
-  // clang-format off
-  EM_ASM({
-    Module["pondroNodeCentre"] = function(path) {
-      const size = lengthBytesUTF8(path) + 1;
-      const text = _malloc(size);
-      stringToUTF8(path, text, size);
-      const answer = UTF8ToString(Module._pondro_web_node_centre(text));
-      _free(text);
-      if (!answer) return null;
-      const parts = answer.split(" ").map(Number);
-      return ({x : parts[0], y : parts[1]});
-    };
-  });
-  // clang-format on
+  exposeNodeCentres();
   eng::web::useBackGestureAsBackKey();
   eng::web::resumeSoundOnFirstGesture();
   if (running.script) playScript(world, *running.script);
