@@ -119,6 +119,8 @@ class PageLoop {
   void stop() {
     stopped_ = true;
     eng::Log::debug("pondro: stopped after " + std::to_string(frames_) + (frames_ == 1 ? " frame" : " frames"));
+    // A page cannot close itself: the game's quit leaves its last picture and says so.
+    if (eng::Platform::quitRequested()) tell("the game has ended; reload the page to play again");
   }
 
   void scheduleNext(bool moreWork) {
