@@ -184,11 +184,27 @@ void playScript(eng::World& world, const Script& script) {
   }
 }
 
+// Where the centre of `node` is on the page, as "X Y" in CSS pixels of the viewport.
+std::string pagePointText(eng::Node& node) {
+  eng::layoutNow();
+  eng::RectTransform layout(node);
+  const eng::Vec2 centre = layout.localToWorld(layout.rect().center());
+  const auto point = eng::web::pagePointOf(game().world.service<eng::Renderer>().windowId(), centre.x, centre.y);
+  return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
 // Module.pondroNodeCentre(path): where a node is on the page (pondro_web_node_centre), as
-// {x, y} or null.
+// {x, y} or null; Module.pondroLinkablePair(): the two tiles that link now, as [[x, y], [x, y]]
+// or null.
 void exposeNodeCentres() {
   // clang-format off
   EM_ASM({
+    Module["pondroLinkablePair"] = function() {
+      const answer = UTF8ToString(Module._pondro_web_linkable_pair());
+      if (!answer) return null;
+      const parts = answer.split(" ").map(Number);
+      return Array.of(Array.of(parts[0], parts[1]), Array.of(parts[2], parts[3]));
+    };
     Module["pondroNodeCentre"] = function(path) {
       const size = lengthBytesUTF8(path) + 1;
       const text = _malloc(size);
@@ -276,15 +292,17 @@ void fetchScriptThenPlay() {
 // touch the page where a player would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pondro_web_node_centre(const char* path) {
   static std::string answer;
-  answer.clear();
-  eng::World& world = game().world;
-  eng::Node* node = world.find(path);
-  if (!node || !node->activeInHierarchy()) return answer.c_str();
-  eng::layoutNow();
-  eng::RectTransform layout(*node);
-  const eng::Vec2 centre = layout.localToWorld(layout.rect().center());
-  const auto point = eng::web::pagePointOf(world.service<eng::Renderer>().windowId(), centre.x, centre.y);
-  answer = std::to_string(point.x) + " " + std::to_string(point.y);
+  eng::Node* node = game().world.find(path);
+  answer = node && node->activeInHierarchy() ? pagePointText(*node) : "";
+  return answer.c_str();
+}
+
+// Where the two tiles are that a player can link now (linkableTiles), as "X1 Y1 X2 Y2" in CSS
+// pixels of the viewport; empty when there are none. For tests that play a level by touch.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pondro_web_linkable_pair() {
+  static std::string answer;
+  auto pair = linkableTiles(game().world);
+  answer = pair ? pagePointText(*pair->first) + " " + pagePointText(*pair->second) : "";
   return answer.c_str();
 }
 
