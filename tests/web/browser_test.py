@@ -6,7 +6,8 @@ Serves the built page (build/web) on a free loopback port and checks that
     player prints for the same seed;
   - a level cut short with ?frames= is resumed after a reload in the same browser profile;
   - a script reaches the home screen and the day's sign-in, whose buttons are then tapped by touch,
-    and the screen shows a picture, not a blank canvas.
+    and the screen shows a picture, not a blank canvas;
+  - a level is played to the win by touch, tapping as many pairs as the native player links.
 
 Exit status: 0 when every check passed, 1 when one failed, 2 on bad arguments or when something
 the checks need (the page, the native player, chromium) is missing.
@@ -38,6 +39,8 @@ CUT_AFTER_FRAMES = 200  # mid-level: the first level takes about 350 frames
 HOME_NODE = "Canvas/play"
 SIGN_BUTTON = "Canvas/signPage/panel/btnGet"
 AWARD_BUTTON = "Canvas/awardGetPanel/panel/btnGet"
+BOARD_SCENE = "G1_Pondro_Game"
+WIN_BUTTON = "Canvas/winPage/panel/continue"
 TEST_FILES = "/_test/"  # served from the test's own folder, beside the page
 
 
@@ -349,6 +352,7 @@ class Checks:
         self.page_url = page_url
         self.test_dir = test_dir
         self.work_dir = work_dir
+        self.native_line = None
 
     @contextlib.contextmanager
     def browser(self, name):
@@ -363,11 +367,18 @@ class Checks:
     def address(self, **parameters):
         return self.page_url + "index.html?" + "&".join("%s=%s" % item for item in parameters.items())
 
+    def native(self):
+        """The native player's level line for the seed, played twice: it must replay itself."""
+        if self.native_line is None:
+            first, again = (native_level_line(self.args.native, SEED) for _ in range(2))
+            if again != first:
+                raise Failure("the native player does not replay its own line for seed %d:\n    %s\n    %s"
+                              % (SEED, first, again))
+            self.native_line = first
+        return self.native_line
+
     def autoplay_matches_native(self):
-        expected, again = (native_level_line(self.args.native, SEED) for _ in range(2))
-        if again != expected:
-            raise Failure("the native player does not replay its own line for seed %d:\n    %s\n    %s"
-                          % (SEED, expected, again))
+        expected = self.native()
         with self.browser("autoplay") as browser:
             browser.open(self.address(autoplay=1, seed=SEED))
             lines = browser.wait_for("level line", lambda: level_lines(browser.lines), self.args.timeout)
@@ -410,6 +421,27 @@ class Checks:
             colours = png_colours(browser.screenshot(0.25))  # enough pixels to tell a picture from a blank
         if len(colours) <= 8:
             raise Failure("the screenshot holds %d colours only: a blank page" % len(colours))
+
+
+    def level_won_by_touch(self):
+        """Taps pairs of tiles that link until the win page shows; as many as the native player links."""
+        with self.browser("touch") as browser:
+            browser.open(self.address(seed=SEED, scene=BOARD_SCENE))
+            last_pair, pairs = None, 0
+            while True:
+                found = browser.wait_for(
+                    "a pair of tiles that link, or the win page",
+                    lambda: ("won" if node_centre(browser, WIN_BUTTON) else None) or new_pair(browser, last_pair),
+                    self.args.timeout)
+                if found == "won":
+                    break
+                for x, y in found:
+                    browser.tap(x, y)
+                last_pair, pairs = found, pairs + 1
+        native = json.loads(self.native())
+        if native["result"] != "won" or pairs != native["pairs"]:
+            raise Failure("won by touch with %d pairs tapped; the native player %s with %d pairs"
+                          % (pairs, native["result"], native["pairs"]))
 
 
 # Counts the page's frames and its unfinished storage writes, from before the page's own scripts run.
@@ -458,10 +490,19 @@ def node_centre(browser, path):
     return browser.evaluate("Module.pondroNodeCentre(%s)" % json.dumps(path))
 
 
+def new_pair(browser, last_pair):
+    """Two tiles that link now, by their centres, unless they are the pair tapped last."""
+    if not browser.evaluate("typeof Module === 'object' && typeof Module.pondroLinkablePair === 'function'"):
+        return None
+    pair = browser.evaluate("Module.pondroLinkablePair()")
+    return pair if pair and pair != last_pair else None
+
+
 CHECKS = [
     ("autoplay at a phone's size prints the native player's level line", "autoplay_matches_native"),
     ("a level cut short with ?frames= resumes after a reload", "level_resumes_after_reload"),
     ("a script reaches the home screen and the sign-in, tapped through by touch", "sign_in_by_touch"),
+    ("a level is played to the win by touch", "level_won_by_touch"),
 ]
 
 
