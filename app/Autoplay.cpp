@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -112,12 +114,31 @@ bool Autoplay::boardCanStart(eng::World& world) {
   return true;
 }
 
-void Autoplay::playBoard(G1_Pondro_Game& game) {
+namespace {
+
+// The first pair of tiles that links, as the hint finds it, once both stand in their cells;
+// none on a dead board (it reshuffles itself) or while a tile of the pair moves.
+std::optional<std::pair<eng::Node*, eng::Node*>> settledLinkablePair(G1_Pondro_Game& game) {
   const Path pair = G1_Pondro_Link::checkHasLink(game.linkConfig);
-  if (pair.size() < 2) return;  // a dead board: it reshuffles itself
+  if (pair.size() < 2) return std::nullopt;
   eng::Node* first = game.getNdByIndex(pair[0][0], pair[0][1]);
   eng::Node* second = game.getNdByIndex(pair[1][0], pair[1][1]);
-  if (!first || !second || !settled(game, *first) || !settled(game, *second)) return;
+  if (!first || !second || !settled(game, *first) || !settled(game, *second)) return std::nullopt;
+  return std::pair{first, second};
+}
+
+}  // namespace
+
+std::optional<std::pair<eng::Node*, eng::Node*>> linkableTiles(eng::World& world) {
+  G1_Pondro_Game* game = boardOf(world);
+  if (!game || game->isEnd || !game->isPlaying() || resultPage(*game)) return std::nullopt;
+  return settledLinkablePair(*game);
+}
+
+void Autoplay::playBoard(G1_Pondro_Game& game) {
+  const auto pair = settledLinkablePair(game);
+  if (!pair) return;
+  auto [first, second] = *pair;
   G1_Pondro_LinkItem* selected = game.lastclick.get();
   eng::Node* next = first;
   if (selected && selected->node() == first) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
@@ -70,6 +71,10 @@ class Autoplay : public eng::Service {
 
 // The scene that --autoplay starts in, unless --scene names another.
 inline constexpr const char* kAutoplayScene = "G1_Pondro_Game";
+
+// The two tiles of the board in `world` that a player can link now, both standing in their
+// cells: what the autoplay taps next. None without a board being played, or while they move.
+std::optional<std::pair<eng::Node*, eng::Node*>> linkableTiles(eng::World& world);
 
 // Starts the autoplay of `world`.
 void startAutoplay(eng::World& world, int levels, std::ostream& out);

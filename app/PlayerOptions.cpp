@@ -295,6 +295,39 @@ PlayerOptionsResult parsePlayerOptions(std::span<const std::string_view> args) {
   return {options, {}};
 }
 
+AddressOptions parseAddressParameters(const std::vector<std::pair<std::string, std::string>>& parameters,
+                                      const std::vector<std::string>& base) {
+  static constexpr std::string_view kParameters[] = {"lang",   "seed",     "now",  "scene",
+                                                     "frames", "autoplay", "host", "server"};
+  AddressOptions address;
+  std::vector<std::string> args = base;
+  for (const auto& [name, value] : parameters) {
+    if (name == "script") {
+      address.scriptPath = value;
+      continue;
+    }
+    if (std::find(std::begin(kParameters), std::end(kParameters), name) == std::end(kParameters)) {
+      address.refused.push_back("the address parameter '" + name + "' is not one the game takes; it is left out");
+      continue;
+    }
+    std::string arg = "--" + name + "=" + value;
+    std::vector<std::string_view> alone = {arg};
+    if (auto checked = parsePlayerOptions(alone); !checked.options) {
+      address.refused.push_back(checked.error + "; the game runs with the default");
+      continue;
+    }
+    args.push_back(std::move(arg));
+  }
+  std::vector<std::string_view> views(args.begin(), args.end());
+  auto parsed = parsePlayerOptions(views);
+  if (parsed.options) {
+    address.options = std::move(*parsed.options);
+  } else {
+    address.refused.push_back(parsed.error);
+  }
+  return address;
+}
+
 std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pondro";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pondro";

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The player's command line.
 struct PlayerOptions {
@@ -34,6 +36,19 @@ struct PlayerOptionsResult {
 };
 
 PlayerOptionsResult parsePlayerOptions(std::span<const std::string_view> args);
+
+// A page's address parameters (?lang=en&seed=7 …) as the player's flags of the same names:
+// lang, seed, now, scene, frames, autoplay, host and server, each read by the flag's own rules.
+// A parameter that is no such flag, or whose value the flag refuses, is left out with one line
+// in `refused` (the run takes the default); `script` is not read here but handed back, since the
+// page fetches it first. `base` flags (the page's data folder) come first.
+struct AddressOptions {
+  PlayerOptions options;
+  std::string scriptPath;            // ?script, relative to the page; empty: none
+  std::vector<std::string> refused;  // one line for each parameter left out
+};
+AddressOptions parseAddressParameters(const std::vector<std::pair<std::string, std::string>>& parameters,
+                                      const std::vector<std::string>& base);
 std::string playerUsage();
 // $XDG_DATA_HOME/pondro, or ~/.local/share/pondro.
 std::string defaultDataDir();

@@ -7,6 +7,7 @@
 #include "engine/assets/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
@@ -48,18 +49,19 @@ std::pair<std::string_view, std::string_view> firstWord(std::string_view line) {
 template <class Number>
 std::optional<Number> number(std::string_view text) {
   Number value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = eng::fromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // --- reading
 
 // The step of one line that is not blank or a comment; the text is why it is none.
 std::optional<Step> parseStep(std::string_view line, std::string& why) {
-  auto [verb, rest] = firstWord(line);
+  const auto words = firstWord(line);
+  const std::string_view verb = words.first, rest = words.second;
   Step step;
   step.source = std::string(line);
   step.text = std::string(rest);
@@ -69,7 +71,7 @@ std::optional<Step> parseStep(std::string_view line, std::string& why) {
   };
   if (verb == "wait") {
     auto frames = number<int>(rest);
-    if (!frames || *frames < 0) return fail("wait needs a number of frames, 0 or more, got " + quoted(rest));
+    if (!frames || *frames < 0) return fail("wait needs a number of frames, 0 or more, got " + inQuotes(rest));
     step.kind = Kind::Wait;
     step.frames = *frames;
   } else if (verb == "wait-for") {
@@ -103,7 +105,7 @@ std::optional<Step> parseStep(std::string_view line, std::string& why) {
         std::find_if(std::begin(kKeys), std::end(kKeys), [name](const auto& known) { return known.first == name; });
     if (key == std::end(kKeys)) {
       return fail("key needs one of back, escape, enter, backspace, delete, left, right, home, end; got " +
-                  quoted(rest));
+                  inQuotes(rest));
     }
     step.kind = Kind::Key;
     step.key = key->second;
@@ -113,7 +115,7 @@ std::optional<Step> parseStep(std::string_view line, std::string& why) {
   } else if (verb == "log") {
     step.kind = Kind::Log;
   } else {
-    return fail("no step " + quoted(verb) + " (wait, wait-for, tap, press, key, shot, log)");
+    return fail("no step " + inQuotes(verb) + " (wait, wait-for, tap, press, key, shot, log)");
   }
   return step;
 }
@@ -187,7 +189,7 @@ class ScriptPlayer {
   std::optional<std::string> waitFor(const std::string& path, int timeout) {
     for (int waited = 0; !activeNode(path); ++waited) {
       if (waited == timeout) {
-        return "no active node " + quoted(path) + " after " + std::to_string(timeout) + " frames" +
+        return "no active node " + inQuotes(path) + " after " + std::to_string(timeout) + " frames" +
                (world_.find(path) ? " (it is there, inactive)" : "");
       }
       if (auto stopped = frames(1)) return stopped;
@@ -224,11 +226,11 @@ class ScriptPlayer {
 
   std::optional<std::string> tapNode(const std::string& path) {
     eng::Node* node = world_.find(path);
-    if (!node) return "no node " + quoted(path);
-    if (!node->activeInHierarchy()) return "the node " + quoted(path) + " is not active";
+    if (!node) return "no node " + inQuotes(path);
+    if (!node->activeInHierarchy()) return "the node " + inQuotes(path) + " is not active";
     eng::layoutNow();
     const eng::Vec2 centre = centreOf(*node);
-    if (!onScreen(centre)) return "the centre of " + quoted(path) + " lies off the picture, at " + describe(centre);
+    if (!onScreen(centre)) return "the centre of " + inQuotes(path) + " lies off the picture, at " + describe(centre);
     return tap(centre);
   }
 
@@ -261,11 +263,11 @@ class ScriptPlayer {
                       : hit             ? " is covered by " + hit->node()->path()
                                         : " takes no touch");
     }
-    if (reachable.empty()) return "no button with the command " + quoted(command) + " can be pressed" + unreachable;
+    if (reachable.empty()) return "no button with the command " + inQuotes(command) + " can be pressed" + unreachable;
     if (reachable.size() > 1) {
       std::string paths;
       for (eng::Button* button : reachable) paths += (paths.empty() ? "" : ", ") + button->node()->path();
-      return std::to_string(reachable.size()) + " buttons with the command " + quoted(command) + ": " + paths;
+      return std::to_string(reachable.size()) + " buttons with the command " + inQuotes(command) + ": " + paths;
     }
     eng::Button& button = *reachable.front();
     if (!button.isInteractable()) return button.node()->path() + " is not interactable now";
@@ -275,7 +277,7 @@ class ScriptPlayer {
   std::optional<std::string> shot(const std::string& file) {
     eng::Frame picture = world_.service<eng::Renderer>().lastFrame();
     if (picture.rgba.empty()) return "no frame has been drawn to write";
-    if (!picture.savePng(file)) return "cannot write " + quoted(file);
+    if (!picture.savePng(file)) return "cannot write " + inQuotes(file);
     return std::nullopt;
   }
 

@@ -4,18 +4,16 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/PlayerOptions.h"
+#include "app/PlayerSetup.h"
 #include "app/PlayerTypes.h"
 #include "app/Script.h"
 #include "engine/assets/Resources.h"
@@ -29,16 +27,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
-#include "game/meta/G1_Pondro_i18nMgr.h"
-#include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "tools/devhost/DevHost.h"
 
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60;
-constexpr const char* kFirstScene = "G1_Pondro_Loading";
-// Logged once the first frame is drawn; the start-up benchmark measures the time to it.
-constexpr const char* kFirstFrameLine = "pondro: first frame drawn";
+constexpr float kFrameTime = kPlayerFrameTime;
 
 // The signal that asked the player to stop, 0 while none has.
 std::atomic<int> stopSignal{0};
@@ -64,18 +57,6 @@ std::string stopLine(const eng::World& world) {
   if (stopSignal == SIGINT) line += " on SIGINT";
   if (stopSignal == SIGTERM) line += " on SIGTERM";
   return line;
-}
-
-// The resource tree: the folders of PONDRO_ASSETS (separated by ':') when it is set, otherwise
-// the source tree's assets and the build's generated ones.
-std::vector<std::filesystem::path> assetRoots() {
-  std::vector<std::filesystem::path> roots;
-  const char* configured = std::getenv("PONDRO_ASSETS");
-  std::stringstream folders(configured && *configured ? configured : PONDRO_ASSET_ROOTS);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (!folder.empty()) roots.emplace_back(folder);
-  }
-  return roots;
 }
 
 eng::RenderOptions renderOptions(const PlayerOptions& options) {
@@ -118,15 +99,16 @@ void waitForNextFrame(eng::World& world, Clock::time_point last, bool everyFrame
   }
 }
 
-// Headless runs with a frame count step as fast as they can, with 1/60 s frames, so that they
-// are reproducible; otherwise the world runs in real time, at most 60 frames a second, until
-// the window closes, the process is asked to stop or `frames` have run. Counted frames come at
-// the frame rate; otherwise only as many as the world needs. A stop is looked at after each
-// frame, so that even an early one leaves a frame to write.
+// Headless runs with a frame count or under autoplay (which ends once its levels are played)
+// step as fast as they can, with 1/60 s frames, so that they are reproducible; otherwise the
+// world runs in real time, at most 60 frames a second, until the window closes, the process is
+// asked to stop or `frames` have run. Counted frames come at the frame rate; otherwise only as
+// many as the world needs. A stop is looked at after each frame, so that even an early one
+// leaves a frame to write.
 void runFrames(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: playing");
-  if (options.headless && options.frames) {
-    for (int frame = 0; frame < *options.frames; ++frame) {
+  if (options.headless && (options.frames || options.autoplayLevels)) {
+    for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
       world.step(kFrameTime);
       if (frame == 0) eng::Log::debug(kFirstFrameLine);
       if (shouldStop(world)) break;
@@ -189,35 +171,6 @@ void startClock(const PlayerOptions& options) {
   if (options.clockStartMillis) eng::Clock::startAt(*options.clockStartMillis);
 }
 
-// An unknown first scene is a bad argument (2), refused before anything starts.
-bool knownScene(const eng::SceneManager& scenes, const std::string& name) {
-  std::vector<std::string> names = scenes.sceneNames();
-  if (std::find(names.begin(), names.end(), name) != names.end()) return true;
-  std::string known;
-  for (const auto& scene : names) known += (known.empty() ? "" : ", ") + scene;
-  std::cerr << "pondro: no scene '" << name << "'; scenes: " << known << '\n';
-  return false;
-}
-
-// A first scene that cannot be made ends the run (1). It is made once the window shows, so that
-// its pictures load while the window is already there; what it loads stays for the scene.
-bool sceneLoads(eng::SceneManager& scenes, const std::string& name) {
-  auto outcome = scenes.check(name);
-  if (outcome.status == eng::SceneOutcome::Status::Made) return true;
-  std::cerr << "pondro: scene '" << name << "' could not be loaded: " << outcome.reason << '\n';
-  return false;
-}
-
-// The language of the texts: the player's choice, else the system's. It is chosen before the
-// first scene loads, so that every label of it reads in that language.
-void chooseLanguage(const PlayerOptions& options) {
-  if (options.language.empty()) {
-    G1_Pondro_i18nMgr::checkInit();
-  } else {
-    G1_Pondro_i18nMgr::setLanguage(options.language);
-  }
-}
-
 // A window run on a machine without a display says so instead of drawing where nobody sees.
 bool displayFor(const PlayerOptions& options) {
   if (options.headless) return true;
@@ -227,31 +180,14 @@ bool displayFor(const PlayerOptions& options) {
   return false;
 }
 
-// With --server the world's HTTP client gets its libcurl transport (trusting --ca-file beside
-// the system's certificates), and the SDK its service address and content host, both at
-// options.serverUrl (the reference server serves the two); without it the client has no
-// transport and every request fails before it leaves the player.
-void connectToServer(eng::World& world, const PlayerOptions& options) {
-  if (options.serverUrl.empty()) return;
-  if (!TesmerSDK_ConfigData::SetServiceUrl(options.serverUrl) ||
-      !TesmerSDK_ConfigData::SetContentUrl(options.serverUrl)) {
-    return;  // the settings said why; the player goes on offline
-  }
-  world.service<eng::Http>().setTransport(
-      std::make_unique<eng::CurlTransport>(eng::CurlTransport::Settings{options.caFile}));
-  eng::Log::debug("pondro: services at " + options.serverUrl);
-}
-
 int play(const PlayerOptions& options) {
   eng::World world;
   startClock(options);
   registerPlayerTypes();
   auto& resources = world.service<eng::Resources>();
-  resources.setRoots(assetRoots());
+  resources.setRoots(assetRoots(PONDRO_ASSET_ROOTS));
   world.scenes().addSource(eng::sceneTemplates(resources, {"G1_Pondro/scenes", "TesmerSDK/scenes"}));
-  const std::string firstScene = !options.sceneName.empty() ? options.sceneName
-                                 : options.autoplayLevels   ? kAutoplayScene
-                                                            : kFirstScene;
+  const std::string firstScene = firstSceneOf(options);
   if (!knownScene(world.scenes(), firstScene)) return 2;
   std::optional<Script> script;
   if (!options.scriptFile.empty() && !(script = loadScript(options))) return 1;
@@ -262,7 +198,8 @@ int play(const PlayerOptions& options) {
   if (!world.service<eng::Renderer>().open(render)) return 1;
   // The player's progress; without a usable data folder it is kept in memory for this run.
   world.service<eng::Prefs>().open(options.dataDir);
-  connectToServer(world, options);
+  // The transport trusts --ca-file beside the system's certificates.
+  connectToServer(world, options, std::make_unique<eng::CurlTransport>(eng::CurlTransport::Settings{options.caFile}));
   if (options.host == "dev")
     devhost::install(world, devhost::DevHostSettings::load(devhost::DevHostSettings::defaultFile()));
   if (!sceneLoads(world.scenes(), firstScene)) return 1;

@@ -49,6 +49,9 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 // dropped. This loads the very library SDL uses; where it is not installed there is nothing to
 // quiet. It stays loaded, so that the handler stays set.
 bool quietAlsa() {
+#ifdef __EMSCRIPTEN__
+  return false;  // a page plays through the browser's audio, and has no libraries to load
+#endif
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!alsa) return false;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -185,7 +188,7 @@ bool Audio::isSilent() const { return backend_->isSilent(); }
 
 void registerAudioTypes() {
   ComponentTypes::add<AudioSource>("AudioSource");
-  Resources::addLoader<AudioClip>({".wav"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
+  Resources::addLoader<AudioClip>({".wav", ".ogg"}, [](Resources&, const std::string& path, std::vector<uint8_t> bytes) {
     return AudioClip::decodeInBackground(path, std::move(bytes));
   });
 }

@@ -3,14 +3,63 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/assets/Background.h"
 #include "engine/core/Log.h"
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 namespace eng {
 namespace {
+
+bool tagged(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
+  return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
+}
+bool isWav(const std::vector<uint8_t>& bytes) { return tagged(bytes, 0, "RIFF") && tagged(bytes, 8, "WAVE"); }
+bool isOgg(const std::vector<uint8_t>& bytes) { return tagged(bytes, 0, "OggS"); }
+
+// A file's samples as it holds them, before conversion to the mixing format.
+struct Pcm {
+  std::vector<uint8_t> data;
+  SDL_AudioFormat format = AUDIO_S16SYS;
+  int channels = 0;
+  int rate = 0;
+  std::string problem;
+};
+
+Pcm readWav(const std::vector<uint8_t>& bytes) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length)) {
+    return {{}, 0, 0, 0, std::string("not a WAV file (") + SDL_GetError() + ")"};
+  }
+  Pcm pcm{std::vector<uint8_t>(buffer, buffer + length), spec.format, spec.channels, spec.freq, {}};
+  SDL_FreeWAV(buffer);
+  return pcm;
+}
+
+Pcm readVorbis(const std::vector<uint8_t>& bytes) {
+  int channels = 0;
+  int rate = 0;
+  short* decoded = nullptr;
+  const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+  if (frames < 0 || !decoded) return {{}, 0, 0, 0, "not an Ogg Vorbis file"};
+  const auto* first = reinterpret_cast<const uint8_t*>(decoded);
+  Pcm pcm{
+      std::vector<uint8_t>(first, first + static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(short)),
+      AUDIO_S16SYS,
+      channels,
+      rate,
+      {}};
+  std::free(decoded);
+  return pcm;
+}
 
 // SDL picks its sample converters on their first use, which is no work for two threads at once:
 // the first use is made here, on the thread that starts the decodes.
@@ -33,18 +82,18 @@ constexpr uint64_t kMaxConvertedBytes = uint64_t{64} << 20;  // about six minute
 constexpr uint64_t kMaxConversionBytes = uint64_t{256} << 20;
 
 // Why samples of this format and length are not converted; empty when they may be.
-std::string sizeProblem(const SDL_AudioSpec& spec, Uint32 length) {
-  if (spec.freq < kMinFrequency || spec.freq > kMaxFrequency) {
-    return "a rate of " + std::to_string(spec.freq) + " Hz, outside the " + std::to_string(kMinFrequency) + " to " +
+std::string sizeProblem(const Pcm& pcm) {
+  if (pcm.rate < kMinFrequency || pcm.rate > kMaxFrequency) {
+    return "a rate of " + std::to_string(pcm.rate) + " Hz, outside the " + std::to_string(kMinFrequency) + " to " +
            std::to_string(kMaxFrequency) + " Hz a sound may have";
   }
-  if (spec.channels < 1 || spec.channels > kMaxSourceChannels) {
-    return std::to_string(spec.channels) + " channels, more than the " + std::to_string(kMaxSourceChannels) +
+  if (pcm.channels < 1 || pcm.channels > kMaxSourceChannels) {
+    return std::to_string(pcm.channels) + " channels, more than the " + std::to_string(kMaxSourceChannels) +
            " a sound may have";
   }
-  const auto frameBytes = static_cast<uint64_t>(SDL_AUDIO_BITSIZE(spec.format)) / 8 * spec.channels;
+  const auto frameBytes = static_cast<uint64_t>(SDL_AUDIO_BITSIZE(pcm.format)) / 8 * static_cast<uint64_t>(pcm.channels);
   if (frameBytes == 0) return "samples of no size";
-  const uint64_t frames = length / frameBytes * AudioClip::kFrequency / static_cast<uint64_t>(spec.freq);
+  const uint64_t frames = pcm.data.size() / frameBytes * AudioClip::kFrequency / static_cast<uint64_t>(pcm.rate);
   const uint64_t converted = frames * AudioClip::kChannels * sizeof(int16_t);
   if (converted > kMaxConvertedBytes) {
     return std::to_string(converted) + " bytes once converted, more than the " + std::to_string(kMaxConvertedBytes) +
@@ -65,38 +114,28 @@ AudioClip::~AudioClip() {
 }
 
 AudioClip::Decoded AudioClip::decodeSamples(const std::vector<uint8_t>& bytes) {
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length)) {
-    return {{}, std::string("not a WAV file (") + SDL_GetError() + ")"};
-  }
-  if (std::string problem = sizeProblem(spec, length); !problem.empty()) {
-    SDL_FreeWAV(buffer);
-    return {{}, problem + "; refused"};
-  }
+  Pcm pcm = isOgg(bytes) ? readVorbis(bytes) : readWav(bytes);
+  if (!pcm.problem.empty()) return {{}, pcm.problem};
+  if (std::string problem = sizeProblem(pcm); !problem.empty()) return {{}, problem + "; refused"};
   SDL_AudioCVT convert;
-  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, kFrequency) < 0) {
-    SDL_FreeWAV(buffer);
+  if (SDL_BuildAudioCVT(&convert, pcm.format, static_cast<Uint8>(pcm.channels), pcm.rate, AUDIO_S16SYS, kChannels,
+                        kFrequency) < 0) {
     return {{}, std::string("cannot convert its samples (") + SDL_GetError() + ")"};
   }
+  const size_t length = pcm.data.size();
   const uint64_t workBytes = uint64_t{length} * static_cast<uint64_t>(std::max(convert.len_mult, 1));
   if (workBytes > kMaxConversionBytes) {
-    SDL_FreeWAV(buffer);
     return {{}, "its conversion would take " + std::to_string(workBytes) + " bytes; refused"};
   }
-  std::vector<uint8_t> work(workBytes);
-  std::memcpy(work.data(), buffer, length);
-  SDL_FreeWAV(buffer);
-  convert.buf = work.data();
+  pcm.data.resize(workBytes);
+  convert.buf = pcm.data.data();
   convert.len = static_cast<int>(length);
   if (convert.needed && SDL_ConvertAudio(&convert) < 0) {
     return {{}, std::string("cannot convert its samples (") + SDL_GetError() + ")"};
   }
   size_t converted = convert.needed ? static_cast<size_t>(convert.len_cvt) : length;
   std::vector<int16_t> samples(converted / sizeof(int16_t) / kChannels * kChannels);
-  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
+  std::memcpy(samples.data(), pcm.data.data(), samples.size() * sizeof(int16_t));
   return {std::move(samples), {}};
 }
 
@@ -111,12 +150,9 @@ std::shared_ptr<AudioClip> AudioClip::decode(const std::string& path, const std:
 }
 
 std::shared_ptr<AudioClip> AudioClip::decodeInBackground(std::string path, std::vector<uint8_t> bytes) {
-  // Every WAV file starts so; anything else is refused at once.
-  auto tagged = [&bytes](size_t at, const char* tag) {
-    return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
-  };
-  if (!tagged(0, "RIFF") || !tagged(8, "WAVE")) {
-    Log::error("sound " + path + ": not a WAV file");
+  // Every WAV and Ogg file starts so; anything else is refused at once.
+  if (!isWav(bytes) && !isOgg(bytes)) {
+    Log::error("sound " + path + ": not a WAV or Ogg Vorbis file");
     return nullptr;
   }
   readyConverters();
@@ -126,9 +162,10 @@ std::shared_ptr<AudioClip> AudioClip::decodeInBackground(std::string path, std::
   return clip;
 }
 
+// A deferred decode (a page has no worker threads) is done when its samples are first taken.
 bool AudioClip::ready() const {
   std::lock_guard lock(settling_);
-  return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {

@@ -23,10 +23,10 @@ class AudioClip : public Asset {
   AudioClip(std::string path, std::vector<int16_t> samples);
   ~AudioClip() override;  // waits for a decode under way
 
-  // Reads a WAV file's bytes; null, with a log line, when they are not a sound.
+  // Reads the bytes of a WAV or Ogg Vorbis file; null, with a log line, when they are not a sound.
   static std::shared_ptr<AudioClip> decode(const std::string& path, const std::vector<uint8_t>& bytes);
-  // The same, decoding on a worker thread. Bytes that are no WAV file at all give null (logged);
-  // a WAV file whose samples cannot be read gives a silent clip, logged when it is found out.
+  // The same, decoding on a worker thread. Bytes that are neither kind of file give null (logged);
+  // a file whose samples cannot be read gives a silent clip, logged when it is found out.
   static std::shared_ptr<AudioClip> decodeInBackground(std::string path, std::vector<uint8_t> bytes);
 
   // The samples are there (or found unreadable): nothing below waits.

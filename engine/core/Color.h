@@ -17,7 +17,7 @@ struct Color {
             static_cast<float>((rgba >> 8) & 0xff) / 255, static_cast<float>(rgba & 0xff) / 255};
   }
 
-  friend constexpr Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+  friend constexpr Color operator*(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
   friend constexpr bool operator==(Color, Color) = default;
 };
 

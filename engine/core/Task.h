@@ -1,6 +1,6 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,14 +19,14 @@ namespace eng {
 class Task {
  public:
   struct promise_type {
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     auto final_suspend() noexcept {
       struct ToContinuation {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
+        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> done) noexcept {
           auto next = done.promise().continuation;
-          return next ? next : std::noop_coroutine();
+          return next ? next : coro::noop_coroutine();
         }
         void await_resume() noexcept {}
       };
@@ -35,7 +35,7 @@ class Task {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     std::exception_ptr error;
   };
 
@@ -55,7 +55,7 @@ class Task {
 
   // Awaiting a task runs it inside the awaiting one; its exception, if any, passes on.
   bool await_ready() const noexcept { return done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
     handle_.promise().continuation = parent;
     return handle_;
   }
@@ -65,13 +65,13 @@ class Task {
 
  private:
   friend class TaskRunner;
-  explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+  explicit Task(coro::coroutine_handle<promise_type> handle) : handle_(handle) {}
   void release() {
     if (handle_) handle_.destroy();
     handle_ = {};
   }
 
-  std::coroutine_handle<promise_type> handle_;
+  coro::coroutine_handle<promise_type> handle_;
 };
 
 // What a suspended task waits for. It resumes in the first frame after the one in which it
@@ -89,7 +89,7 @@ struct WaitAwaiter {
   bool skipIfReady = false;  // go on at once when `wait.ready` holds already
 
   bool await_ready() const { return skipIfReady && wait.ready && wait.ready(); }
-  void await_suspend(std::coroutine_handle<> leaf);
+  void await_suspend(coro::coroutine_handle<> leaf);
   void await_resume() const noexcept {}
 };
 

@@ -12,7 +12,7 @@ namespace eng {
 struct TaskRunner::Entry {
   uint64_t id;
   Task task;
-  std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
+  coro::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
   TaskWait wait;
   Weak<Component> owner;
   bool hasOwner;
@@ -83,7 +83,7 @@ void TaskRunner::resume(Entry& entry) {
   }
 }
 
-void TaskRunner::suspendCurrent(std::coroutine_handle<> leaf, TaskWait wait) {
+void TaskRunner::suspendCurrent(coro::coroutine_handle<> leaf, TaskWait wait) {
   if (!current.entry) {
     Log::error("a task awaited outside the task runner; it will not resume");
     return;
@@ -176,7 +176,7 @@ void TaskRunner::clear() {
   entries.clear();
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> leaf) { TaskRunner::suspendCurrent(leaf, std::move(wait)); }
+void WaitAwaiter::await_suspend(coro::coroutine_handle<> leaf) { TaskRunner::suspendCurrent(leaf, std::move(wait)); }
 
 WaitAwaiter nextFrame() { return {}; }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,7 +71,7 @@ class TaskRunner {
   void clear();
 
   // Records the suspension of the task being run; used by the awaitables.
-  static void suspendCurrent(std::coroutine_handle<> leaf, TaskWait wait);
+  static void suspendCurrent(coro::coroutine_handle<> leaf, TaskWait wait);
 
  private:
   struct Entry;

@@ -29,14 +29,6 @@ bool libcurlStarted() {
 
 long millisecondsOf(float seconds) { return std::lround(static_cast<double>(seconds) * 1000); }
 
-// A header name is a token: visible characters without separators.
-bool validHeaderName(std::string_view name) {
-  if (name.empty()) return false;
-  return std::none_of(name.begin(), name.end(), [](unsigned char c) {
-    return c <= ' ' || c >= 0x7f || std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos;
-  });
-}
-
 HttpResponse failure(std::string error) {
   HttpResponse response;
   response.error = std::move(error);
@@ -148,7 +140,7 @@ struct CurlTransport::Impl {
     // libcurl would otherwise wait for a "100 Continue" before sending a larger body.
     transfer.headers = curl_slist_append(transfer.headers, "Expect:");
     for (const auto& [name, value] : request.headers) {
-      if (!validHeaderName(name) || !isHeaderValue(value)) return "the header '" + name + "' cannot be sent";
+      if (!isHeaderName(name) || !isHeaderValue(value)) return "the header '" + name + "' cannot be sent";
       // "name;" is libcurl's way of sending a header whose value is empty.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
       transfer.headers = curl_slist_append(transfer.headers, line.c_str());

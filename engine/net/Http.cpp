@@ -47,6 +47,13 @@ bool isHeaderValue(std::string_view value) {
   return value.size() <= kMaxHeaderValueBytes && value.find_first_of(std::string_view("\r\n\0", 3)) == value.npos;
 }
 
+bool isHeaderName(std::string_view name) {
+  if (name.empty()) return false;
+  return std::none_of(name.begin(), name.end(), [](unsigned char c) {
+    return c <= ' ' || c >= 0x7f || std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos;
+  });
+}
+
 HttpId Http::send(HttpRequest request, Callback done, const Object* owner) {
   HttpId id = nextId_++;
   std::string name = logName(request);
@@ -100,7 +107,9 @@ void Http::processInput() {
   std::vector<std::pair<HttpId, HttpResponse>> finished = std::move(failed_);
   failed_.clear();
   if (transport_) transport_->poll(finished);
-  for (auto& [id, response] : finished) {
+  for (auto& entry : finished) {
+    const HttpId id = entry.first;
+    const HttpResponse& response = entry.second;
     auto found = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
     if (found == pending_.end()) continue;  // cancelled meanwhile
     Pending request = std::move(*found);

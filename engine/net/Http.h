@@ -21,6 +21,8 @@ inline constexpr size_t kMaxHeaderValueBytes = size_t{8} << 10;
 // Whether `value` can be sent as a header's value: no longer than kMaxHeaderValueBytes and
 // without NUL, CR or LF, which would cut the header or start another one.
 bool isHeaderValue(std::string_view value);
+// Whether `name` can be sent as a header's name: a token of visible characters without separators.
+bool isHeaderName(std::string_view name);
 
 // One HTTP exchange to make.
 struct HttpRequest {

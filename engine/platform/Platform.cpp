@@ -1,6 +1,9 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <optional>
@@ -133,6 +136,18 @@ void Platform::vibrate(HapticStrength strength) {
   static const float kStrength[] = {0.3f, 0.6f, 1.0f};
   static const Uint32 kMillis[] = {20, 40, 60};
   auto level = static_cast<size_t>(strength);
+#ifdef __EMSCRIPTEN__
+  // The page's Vibration API, where the browser has one; browsers refuse it before the player
+  // has touched the page.
+  // clang-format off
+  if (EM_ASM_INT({
+        const touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+        return navigator.vibrate && touched && navigator.vibrate($0) ? 1 : 0;
+      }, kMillis[level])) {
+    return;
+  }
+  // clang-format on
+#endif
   if (SDL_Haptic* device = haptics().get()) {
     SDL_HapticRumblePlay(device, kStrength[level], kMillis[level]);
   } else {

@@ -15,6 +15,9 @@
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/prefs/BrowserStorage.h"
+#endif
 
 namespace eng {
 namespace {
@@ -211,6 +214,15 @@ class Prefs::Database {
   // Writes all of `pending` as one transaction: all of it reaches the file, or none of it.
   // Returns an SQLite result code; on failure error() says why.
   int commit(const Pending& pending) {
+    int code = write(pending);
+#ifdef __EMSCRIPTEN__
+    if (code == SQLITE_OK) web::keepStorageSoon();  // the file lives in the page's memory until it is written back
+#endif
+    return code;
+  }
+
+ private:
+  int write(const Pending& pending) {
     // One statement is a transaction of its own.
     if (!pending.eraseAll && pending.values.size() == 1) {
       const auto& [key, value] = *pending.values.begin();
@@ -229,7 +241,6 @@ class Prefs::Database {
     return code;
   }
 
- private:
   // A statement bound to a key for one step; reset for its next use when this goes out of scope.
   struct Use {
     Use(Database& db, StatementId id, std::string_view key) : statement(db.statements_[id]) {
@@ -276,6 +287,11 @@ class Prefs::Database {
   // append before the commit returns.
   int useDurableJournal() {
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // A page has no shared memory between processes for the WAL's index: the one connection
+    // keeps it in its own, which SQLite allows when it holds the file exclusively.
+    if (int code = pragma("PRAGMA locking_mode = EXCLUSIVE", mode); code != SQLITE_OK) return code;
+#endif
     int code = pragma("PRAGMA journal_mode = WAL", mode);
     if (code != SQLITE_OK) return code;
     if (mode != "wal") Log::warning("Prefs: the file system refuses the WAL journal; using \"" + mode + "\"");

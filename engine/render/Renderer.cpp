@@ -23,6 +23,9 @@
 #include "engine/render/Textures.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/LayoutPass.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/render/CanvasPresenter.h"
+#endif
 
 namespace eng {
 
@@ -192,7 +195,11 @@ class Renderer::Backend {
   // back as they are drawn.
   Frame frame() const {
     if (accelerated_ || framesDrawn_ == 0) return frame_;
+#ifdef __EMSCRIPTEN__
+    SDL_Surface* shown = surface_;  // what the canvas shows
+#else
     SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : surface_;
+#endif
     if (!shown) return frame_;
     Frame copy{shown->w, shown->h, {}};
     copy.rgba.resize(static_cast<size_t>(shown->w) * static_cast<size_t>(shown->h) * 4);
@@ -269,6 +276,13 @@ class Renderer::Backend {
   // memory (for an offscreen picture, or one letter-boxed into the window). Null, logged, when
   // there is none.
   SDL_Surface* picture() {
+#ifdef __EMSCRIPTEN__
+    // A page's canvas is drawn from the picture in memory (web::presentOnCanvas).
+    if (!surface_ && !makeSurface(width_, height_)) {
+      Log::error(std::string("cannot make the picture's surface: ") + SDL_GetError());
+    }
+    return surface_;
+#endif
     if (!window_) return surface_;
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) {
@@ -291,6 +305,9 @@ class Renderer::Backend {
   // picture letter-boxed into the window.
   void present(const std::vector<SDL_Rect>& damage, bool showAll) {
     if (!window_) return;
+#ifdef __EMSCRIPTEN__
+    return web::presentOnCanvas(*surface_, damage, showAll);
+#endif
     if (!surface_) {
       SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
       return;
@@ -416,7 +433,14 @@ class Renderer::Backend {
     // one, a plain one shown through SDL's own frame buffer (never a GL texture) for software.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, choice.accelerated ? "1" : "0");
     SDL_Point size = windowSize();
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (choice.accelerated ? SDL_WINDOW_OPENGL : 0);
+#ifdef __EMSCRIPTEN__
+    // SDL's pixel-ratio scaling leaves its frame buffer at the canvas's CSS size: the page's
+    // platform layer gives the window the canvas's device pixels instead (web::fitWindowToCanvas).
+    constexpr Uint32 kHighDpi = 0;
+#else
+    constexpr Uint32 kHighDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | kHighDpi | (choice.accelerated ? SDL_WINDOW_OPENGL : 0);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                windowFlags);
     if (!window_) return fail("cannot open a window");
@@ -521,6 +545,9 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 std::string Renderer::noDisplayReason() {
+#ifdef __EMSCRIPTEN__
+  return {};  // the page's canvas is the display
+#endif
   auto isSet = [](const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -564,8 +591,12 @@ void Renderer::processInput() {
   if (backend_) backend_->pumpEvents();
 }
 
+void Renderer::holdFrames(bool held) { held_ = held; }
+
 void Renderer::render() {
-  if (backend_) backend_->render();
+  if (!backend_) return;
+  if (held_) return LayoutPass::current().settleFrame();
+  backend_->render();
 }
 
 }  // namespace eng

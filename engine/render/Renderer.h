@@ -71,6 +71,10 @@ class Renderer : public Service {
   uint64_t framesDrawn() const;
   // Forgets what the last frame showed: the next one is drawn whole.
   void redrawAll();
+  // While held, frames are stepped but not drawn (the layout still settles each frame); the
+  // first frame drawn after shows all that changed meanwhile. For runs that step several
+  // frames between two pictures the screen shows.
+  void holdFrames(bool held);
 
   // Waits up to `seconds` for the window's next event (input, an expose, a close); true when
   // one has come. Without a window it sleeps that long.
@@ -83,6 +87,7 @@ class Renderer : public Service {
 
  private:
   std::unique_ptr<Backend> backend_;
+  bool held_ = false;
 };
 
 }  // namespace eng

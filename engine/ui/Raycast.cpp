@@ -1,6 +1,5 @@
 #include "engine/ui/Raycast.h"
 
-#include <ranges>
 
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
@@ -21,7 +20,8 @@ bool hits(const Graphic& graphic, Vec2 point) {
 // Front to back: the children from the last one, each before its parent.
 void collect(const Node& node, Vec2 point, std::vector<Graphic*>& found) {
   if (!node.activeInHierarchy()) return;
-  for (const auto& child : node.children() | std::views::reverse) collect(*child, point, found);
+  const auto& children = node.children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) collect(**child, point, found);
   for (Graphic* graphic : node.getComponents<Graphic>()) {
     if (hits(*graphic, point)) found.push_back(graphic);
   }
@@ -31,8 +31,9 @@ void collect(const Node& node, Vec2 point, std::vector<Graphic*>& found) {
 
 std::vector<Graphic*> raycastAll(Vec2 screenPoint) {
   std::vector<Graphic*> found;
-  for (Canvas* canvas : Canvas::rootCanvasesInDrawOrder() | std::views::reverse) {
-    collect(*canvas->node(), screenPoint, found);
+  const std::vector<Canvas*> canvases = Canvas::rootCanvasesInDrawOrder();
+  for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+    collect(*(*canvas)->node(), screenPoint, found);
   }
   return found;
 }

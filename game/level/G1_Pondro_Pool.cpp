@@ -45,9 +45,10 @@ void G1_Pondro_Pool::init(Config data, std::function<void(int)> pro, std::functi
     return;
   }
   const int loads = generation;
-  for (const auto& [kind, item] : *config) {
+  for (const auto& entry : *config) {
+    const std::string& kind = entry.first;
     pondro_detail::loadTemplateLater(
-        baseSrc + item.path,
+        baseSrc + entry.second.path,
         [kind, pro, call, loads](std::shared_ptr<eng::Template> loaded) {
           if (loads == generation) templateLoaded(kind, std::move(loaded), pro, call);
         },

@@ -21,18 +21,18 @@ void show(const eng::Weak<eng::Node>& node, bool shown) {
 
 }  // namespace
 
-void G1_Pondro_AwardGetPanel::open(const GiftAwardItem& award, bool hasDouble,
+void G1_Pondro_AwardGetPanel::open(const GiftAwardItem& award, bool withDouble,
                                    std::function<void(G1_Pondro_AwardGetPanel&)> opened) {
-  G1_Pondro_Global::showUiPrefab(kTemplate, true, [award, hasDouble, opened = std::move(opened)](eng::Node* node) {
-    auto* panel = node->getComponent<G1_Pondro_AwardGetPanel>();
-    if (!panel) {
+  G1_Pondro_Global::showUiPrefab(kTemplate, true, [award, withDouble, opened = std::move(opened)](eng::Node* node) {
+    auto* awardPanel = node->getComponent<G1_Pondro_AwardGetPanel>();
+    if (!awardPanel) {
       eng::Log::error(std::string("G1_Pondro_AwardGetPanel: the template ") + kTemplate + " has no reward panel");
       return;
     }
-    panel->data = award;
-    panel->hasDouble = hasDouble;
-    if (opened) opened(*panel);
-    panel->initPanel();
+    awardPanel->data = award;
+    awardPanel->hasDouble = withDouble;
+    if (opened) opened(*awardPanel);
+    awardPanel->initPanel();
   });
 }
 

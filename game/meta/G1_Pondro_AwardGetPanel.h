@@ -20,7 +20,7 @@ class G1_Pondro_AwardGetPanel : public G1_Pondro_AwardPanelBase {
   // Opens the panel over the canvas with its own copy of `award`, the double offered or not, and
   // initPanel() called; `opened` hears of it first (to set closeCall, say). The panel opens even
   // when the opener is gone by the time it has loaded: whatever asks for it has paid already.
-  static void open(const GiftAwardItem& award, bool hasDouble,
+  static void open(const GiftAwardItem& award, bool withDouble,
                    std::function<void(G1_Pondro_AwardGetPanel&)> opened = nullptr);
 
   // Plays "reward" and shows the award.

@@ -1,7 +1,6 @@
 #include "game/meta/G1_Pondro_CoinMgr.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -61,7 +61,7 @@ bool isCoinText(std::string_view text) {
 std::optional<int32_t> parseCoins(std::string_view text) {
   if (!isCoinText(text)) return std::nullopt;
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = eng::fromChars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
     // Too large or too small for a double: the sign of the number, or of its exponent, says which.
     bool tiny = text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;

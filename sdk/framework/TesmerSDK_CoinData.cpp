@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Statics.h"
 #include "sdk/framework/TesmerSDK_EventCenter.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
@@ -37,7 +37,7 @@ std::optional<double> parseBalance(std::string_view text) {
                     std::all_of(fraction.begin(), fraction.end(), isDigit);
   if (!wellFormed) return std::nullopt;
   double value = 0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  auto [end, error] = eng::fromChars(number.data(), number.data() + number.size(), value);
   if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
   return value;
 }

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <set>
 
 #include "engine/assets/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Statics.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
@@ -64,11 +64,11 @@ template <class T>
 std::optional<T> parseNumber(std::string_view text) {
   text = trimmed(text);
   if (text.starts_with('+')) {
-    text.remove_prefix(1);  // from_chars takes no plus sign
+    text.remove_prefix(1);  // the number reader takes no plus sign
     if (text.starts_with('-')) return std::nullopt;
   }
   T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = eng::fromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
@@ -144,7 +144,7 @@ std::string recordNumberProblem(const nlohmann::ordered_json& record) {
 
 std::string decimalText(float value) {
   std::array<char, 32> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = eng::toChars(text.data(), text.data() + text.size(), value);
   return std::string(text.data(), error == std::errc() ? end : text.data());
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/services/TesmerSDK_HttpHelper.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <iconv.h>
 
 #include <algorithm>
@@ -12,9 +14,6 @@
 #include "engine/core/Random.h"
 
 namespace {
-
-constexpr int kMaxRedirects = 10;
-constexpr size_t kMaxAnswerBytes = 64u << 20;
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -52,6 +51,11 @@ bool marksSecure(const std::string& setCookieText) {
   return false;
 }
 
+#ifndef __EMSCRIPTEN__
+
+constexpr int kMaxRedirects = 10;
+constexpr size_t kMaxAnswerBytes = 64u << 20;
+
 void startCurl() {
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -75,6 +79,8 @@ size_t keepSetCookie(char* data, size_t size, size_t count, void* texts) {
   return bytes;
 }
 
+#endif  // __EMSCRIPTEN__
+
 }  // namespace
 
 struct TesmerSDK_HttpHelper::Response {
@@ -85,7 +91,6 @@ struct TesmerSDK_HttpHelper::Response {
 };
 
 TesmerSDK_HttpHelper::TesmerSDK_HttpHelper() {
-  startCurl();
   ClearHeader();
   RandUserAgent();
 }
@@ -210,10 +215,24 @@ void TesmerSDK_HttpHelper::storeCookies(const std::string& address, const std::v
 
 // ---------------------------------------------------------------- the exchange
 
+#ifdef __EMSCRIPTEN__
+
+// A page cannot hold its only thread on the network (its requests go through eng::Http, over
+// the browser's fetch): every exchange fails, saying why.
+std::optional<TesmerSDK_HttpHelper::Response> TesmerSDK_HttpHelper::exchange(bool, const std::string&,
+                                                                             const std::string&, const std::string&,
+                                                                             std::string& failure) {
+  failure = "a blocking exchange is not available in a browser page";
+  return std::nullopt;
+}
+
+#else
+
 std::optional<TesmerSDK_HttpHelper::Response> TesmerSDK_HttpHelper::exchange(bool post, const std::string& url,
                                                                              const std::string& data,
                                                                              const std::string& refer,
                                                                              std::string& failure) {
+  startCurl();
   std::string body;
   if (post) body = convert(trimmed(data), _encoding, "UTF-8").value_or(trimmed(data));
   std::string address = url;
@@ -295,6 +314,8 @@ bool TesmerSDK_HttpHelper::send(const std::string& address, const std::string* b
   if (location) response.location = location;
   return true;
 }
+
+#endif  // __EMSCRIPTEN__
 
 std::string TesmerSDK_HttpHelper::HttpGet(const std::string& url) { return HttpGet(url, url); }
 

@@ -25,7 +25,8 @@
 // converter knows, such as "GBK"). Failures give the empty text (HttpGet logs why) or, for
 // HttpGetMine, none; an answer with a status of 400 or above is a failure.
 //
-// Nothing in the game calls it: it blocks, so it is no client for the main thread.
+// Nothing in the game calls it: it blocks, so it is no client for the main thread. In the
+// browser build, where the main thread is the only one, every exchange fails.
 class TesmerSDK_HttpHelper {
  public:
   struct Cookie {

@@ -258,7 +258,9 @@ void TesmerSDK_WebRequest::Post(const std::string& serverURL, const TesmerSDK_Te
                                 TextResult actionResult, const TesmerSDK_TextMap& addHeader, bool abs) {
   eng::HttpRequest post = jsonPost(address(serverURL, abs), lstformData);
   // After the identification headers and the content type: one of the same name is replaced.
-  for (const auto& [name, value] : addHeader) {
+  for (const auto& extra : addHeader) {
+    const std::string& name = extra.first;
+    const std::string& value = extra.second;
     auto same = std::find_if(post.headers.begin(), post.headers.end(),
                              [&name](const auto& header) { return sameHeaderName(header.first, name); });
     if (same != post.headers.end()) {

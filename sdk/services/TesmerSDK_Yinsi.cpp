@@ -155,7 +155,7 @@ void TesmerSDK_Yinsi::setImage(const std::string& path, int index) {
 void TesmerSDK_Yinsi::addPage(std::shared_ptr<eng::Sprite> image) {
   eng::Node* content = userContent.get();
   eng::Node* page = content->createChild("page" + std::to_string(content->childCount() + 1));
-  eng::Vec2 size(static_cast<float>(image->width()), static_cast<float>(image->height()));
+  const eng::Vec2 size{static_cast<float>(image->width()), static_cast<float>(image->height())};
   eng::RectTransform rect(*page);
   rect.setPivot({0, 0});
   rect.setSize(size);

@@ -233,3 +233,39 @@ TEST(PlayerOptions, HelpListsTheFlagsThatWork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerOptions, AddressParametersAreTheFlagsOfTheirNamesAndABadOneIsLeftOutWithOneLine) {
+  auto address = parseAddressParameters({{"lang", "en"},
+                                         {"seed", "x"},
+                                         {"frames", "90"},
+                                         {"autoplay", "2"},
+                                         {"now", "2027-01-05T09:30"},
+                                         {"scene", "G1_Pondro_Home"},
+                                         {"host", "phone"},
+                                         {"server", "http://127.0.0.1:8080/"},
+                                         {"script", "steps/home.txt"},
+                                         {"headless", ""},
+                                         {"lang", "zh"}},
+                                        {"--data-dir=/pondro-data"});
+  const PlayerOptions& o = address.options;
+  EXPECT_EQ(o.language, "zh") << "a parameter given again takes its last value";
+  EXPECT_FALSE(o.seed) << "refused: the default";
+  EXPECT_EQ(o.frames, 90);
+  EXPECT_EQ(o.autoplayLevels, 2);
+  EXPECT_TRUE(o.clockStartMillis);
+  EXPECT_EQ(o.sceneName, "G1_Pondro_Home");
+  EXPECT_EQ(o.host, "none");
+  EXPECT_EQ(o.serverUrl, "http://127.0.0.1:8080");
+  EXPECT_FALSE(o.headless) << "not a parameter of the page";
+  EXPECT_EQ(o.dataDir, "/pondro-data");
+  EXPECT_EQ(address.scriptPath, "steps/home.txt");
+  EXPECT_EQ(address.refused, (std::vector<std::string>{
+                                 "--seed needs a whole number of 0 or more, got 'x'; the game runs with the default",
+                                 "--host must be none|dev, got 'phone'; the game runs with the default",
+                                 "the address parameter 'headless' is not one the game takes; it is left out"}));
+  EXPECT_TRUE(parseAddressParameters({}, {}).refused.empty());
+}
+
+}  // namespace

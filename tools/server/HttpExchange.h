@@ -29,6 +29,7 @@ struct ServiceAnswer {
   int status = 200;
   std::string contentType;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;  // further headers of the answer
 };
 
 // Takes the answer of one request; may be called from any thread, exactly once.

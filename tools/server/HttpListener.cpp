@@ -175,6 +175,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     keepAlive = keepAlive && !shared_->connections.busy();
     response_.emplace(static_cast<http::status>(reply.status), version_ ? version_ : 11);
     if (!reply.contentType.empty()) response_->set(http::field::content_type, reply.contentType);
+    for (const auto& [name, value] : reply.headers) response_->set(name, value);
     response_->body() = std::move(reply.body);
     response_->keep_alive(keepAlive);
     response_->prepare_payload();

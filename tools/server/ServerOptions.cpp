@@ -55,6 +55,10 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
     } else if (flag == "--data" || flag == "--config") {
       if (!values(1) || args[i + 1].empty()) return refuse(std::string(flag) + " needs a value");
       (flag == "--data" ? options.dataDir : options.configFile) = std::string(args[++i]);
+    } else if (flag == "--cors-origin") {
+      if (!values(1) || args[i + 1].empty())
+        return refuse("--cors-origin needs an origin such as http://localhost:8000");
+      options.corsOrigins.emplace_back(args[++i]);
     } else if (flag == "--tls") {
       if (!values(2)) return refuse("--tls needs a certificate file and a key file");
       options.certificateFile = std::string(args[++i]);
@@ -72,7 +76,7 @@ ServerOptionsResult parseServerOptions(std::span<const std::string_view> args) {
 std::string serverUsage() {
   return R"(usage: pondro-server --port P (--data DIR | --db URL) [--retain-days N] [--config FILE]
                      [--tls CERT KEY] [--pages N] [--max-connections N] [--max-per-client N]
-                     [--test-endpoints]
+                     [--cors-origin ORIGIN]... [--test-endpoints]
 
 The local reference server of the game's services, on 127.0.0.1: the login configuration,
 the level, custom and advert records, the real-name check, and the content host's privacy
@@ -99,6 +103,10 @@ and stops on SIGTERM or SIGINT.
                     kept-alive connections are closed after their answer
   --max-per-client N
                     connections open at once from one address (default 256)
+  --cors-origin ORIGIN
+                    let pages of ORIGIN (such as http://localhost:8000) call the server
+                    from a browser; repeatable (default: pages served from this machine,
+                    http://localhost or http://127.0.0.1 on any port)
   --test-endpoints  also keep the login requests, and serve GET
                     /_test/records?kind=level|custom|ad|login: the stored records of that
                     kind, oldest first, as a JSON array of {"path", "body", "receivedMs",

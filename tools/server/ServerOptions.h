@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The command line of pondro-server.
 struct ServerOptions {
@@ -18,6 +19,7 @@ struct ServerOptions {
   std::string certificateFile, keyFile;  // both set: HTTPS
   int agreementPages = 12;
   bool testEndpoints = false;
+  std::vector<std::string> corsOrigins;  // --cors-origin, repeatable; none: pages of this machine
 };
 
 struct ServerOptionsResult {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/server/CrossOrigin.h"
 #include "tools/server/HttpListener.h"
 #include "tools/server/ReferenceServer.h"
 #include "tools/server/ServerOptions.h"
@@ -78,7 +79,9 @@ int serve(const ServerOptions& options) {
   try {
     listener = std::make_unique<HttpListener>(
         settings,
-        [&routes](ServiceRequest request, AnswerSink answer) { routes.handle(std::move(request), std::move(answer)); },
+        allowCrossOrigin(
+            [&routes](ServiceRequest request, AnswerSink answer) { routes.handle(std::move(request), std::move(answer)); },
+            options.corsOrigins),
         &ReferenceServer::refusal);
   } catch (const TlsSetupError& error) {
     return fail(2, error.what());

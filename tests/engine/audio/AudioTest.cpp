@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,7 +108,7 @@ TEST_F(AudioTest, APlayingClipWakesTheWorldAtItsEnd) {
 
 TEST_F(AudioTest, BadSoundFilesAreRejected) {
   EXPECT_EQ(world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/broken"), nullptr);
-  EXPECT_TRUE(log.contains("sound Game/audio/broken: not a WAV file", eng::LogLevel::Error));
+  EXPECT_TRUE(log.contains("sound Game/audio/broken: not a WAV or Ogg Vorbis file", eng::LogLevel::Error));
   auto& source = sourceWith("Game/audio/missing");
   source.play();
   EXPECT_FALSE(source.isPlaying());
@@ -180,6 +183,34 @@ TEST_F(AudioTest, SoundsDeclaringAbsurdFormatsAreRefusedBeforeConversion) {
   auto low = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/low");
   ASSERT_TRUE(low);
   EXPECT_NEAR(low->length(), 1.0f, 1e-2);
+}
+
+// The tone of toneWav(0.5), encoded as Ogg Vorbis at build time: it decodes to the same length,
+// and to the same wave within what a lossy encoder changes.
+TEST_F(AudioTest, OggVorbisClipsDecodeToTheToneTheyHold) {
+  std::ifstream file(PONDRO_TEST_OGG, std::ios::binary);
+  std::string ogg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(ogg.size(), 100u);
+  dir.write("Game/audio/tone.ogg", ogg);
+  auto tone = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/tone");
+  std::string wav = toneWav(0.5f);
+  auto reference = eng::AudioClip::decode("reference", std::vector<uint8_t>(wav.begin(), wav.end()));
+  ASSERT_TRUE(tone && reference);
+  EXPECT_EQ(tone->frames(), reference->frames());
+  double difference = 0;
+  double level = 0;
+  for (size_t i = 0; i < std::min(tone->samples().size(), reference->samples().size()); ++i) {
+    difference += std::pow(tone->samples()[i] - reference->samples()[i], 2);
+    level += std::pow(reference->samples()[i], 2);
+  }
+  EXPECT_LT(difference, 0.01 * level) << "the decoded wave is not the tone";
+
+  // A page of an Ogg stream that is not Vorbis: the clip loads and stays silent, said once.
+  dir.write("Game/audio/cut.ogg", ogg.substr(0, 4) + std::string(200, 'x'));
+  auto cut = world.service<eng::Resources>().load<eng::AudioClip>("Game/audio/cut");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->frames(), 0u);
+  EXPECT_TRUE(log.contains("sound Game/audio/cut: not an Ogg Vorbis file", eng::LogLevel::Error));
 }
 
 // What the device is given, read back from SDL's disk driver (which writes the mix to a file as

@@ -189,6 +189,21 @@ TEST_F(RedrawTest, AFrameRedrawnInPartsShowsWhatAWholeRedrawShows) {
   }
 }
 
+TEST_F(RedrawTest, HeldFramesAreNotDrawnAndTheFirstAfterShowsAllThatChangedMeanwhile) {
+  renderer().holdFrames(true);
+  image->setColor(Color{1, 0, 0, 1});
+  EXPECT_FALSE(drawn());
+  text->setText("score 2");
+  EXPECT_FALSE(drawn());
+  renderer().holdFrames(false);
+  EXPECT_TRUE(drawn()) << "the changes of the held frames";
+  eng::Frame shown = renderer().lastFrame();
+  renderer().redrawAll();
+  world.step(kFrame);
+  EXPECT_EQ(shown.rgba, renderer().lastFrame().rgba) << "both changes are in the picture";
+  EXPECT_FALSE(drawn());
+}
+
 TEST_F(RedrawTest, AWindowThatLostWhatItShowedIsDrawnAgain) {
   // The test video driver shows nothing, but passes the window's events on.
   world.reset();
