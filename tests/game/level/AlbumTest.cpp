@@ -3,9 +3,13 @@
 // greyed when not, with their names and the count.
 #include <gmock/gmock.h>
 
+#include <set>
+#include <string>
+
 #include "BoardScene.h"
 #include "engine/assets/Sprite.h"
 #include "engine/ui/Input.h"
+#include "game/meta/G1_Pondro_AlbumMgr.h"
 
 namespace {
 
@@ -78,6 +82,21 @@ TEST_F(AlbumTest, ThePageShowsTheMetPicturesInColourTheOthersGreyedWithTheirName
   EXPECT_NE(name(2).color(), name(1).color());
   EXPECT_EQ(name(3).color(), name(1).color());
   EXPECT_TRUE(world.find("Canvas/albumPage2/back")->activeInHierarchy());
+}
+
+TEST_F(AlbumTest, EveryPictureOfTheAlbumHasANameOfItsOwnInBothLanguages) {
+  ASSERT_EQ(G1_Pondro_AlbumMgr::albumSize(), 24);
+  for (const char* language : {"zh", "en"}) {
+    G1_Pondro_i18nMgr::setLanguage(language);
+    std::set<std::string> names;
+    for (int code = 1; code <= 24; ++code) {
+      const std::string name = G1_Pondro_i18nMgr::getString("album_name_" + std::to_string(code));
+      EXPECT_FALSE(name.empty()) << language << " " << code;
+      names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 24u) << language;
+    EXPECT_THAT(G1_Pondro_i18nMgr::getString("album_count", {"13", "24"}), ::testing::HasSubstr("13 / 24")) << language;
+  }
 }
 
 TEST_F(AlbumTest, AnEmptyOrDamagedAlbumShowsEveryPictureGreyed) {
