@@ -232,12 +232,15 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void bombLanded(int j, int k, G1_Pondro_LinkItem* target, eng::Node* flying, eng::Vec3 end);
 
   LevelRun levelRun_;
+  int32_t wonStars_ = 0;         // the stars the win stored
+  int reshuffleTimer_ = 0;       // the pending reshuffle of a dead board; 0 when none
+  bool restartPending_ = false;  // a new level is on its way: a second restart is not another
+
+  // The codes of the tiles cleared since the last clear was counted.
+  std::vector<int32_t> clearedCodes_;
   std::vector<eng::TweenHandle> boardLoops_;
   bool resting_ = false;
   bool timeLow_ = false;
-  eng::Color timeLabColor_ = eng::Color::white();  // the time left as the template colours it
-  std::vector<int32_t> clearedCodes_;              // the codes of the tiles cleared since the last clear was counted
-  int32_t wonStars_ = 0;                           // the stars the win stored
-  int reshuffleTimer_ = 0;                         // the pending reshuffle of a dead board; 0 when none
-  bool restartPending_ = false;                    // a new level is on its way: a second restart is not another
+  // The time left as the template colours it.
+  eng::Color timeLabColor_ = eng::Color::white();
 };
