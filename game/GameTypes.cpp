@@ -6,6 +6,7 @@
 #include "game/level/G1_Pondro_LinkItem.h"
 #include "game/level/G1_Pondro_Loading.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
+#include "game/meta/G1_Pondro_AlbumPage.h"
 #include "game/meta/G1_Pondro_AwardGetPanel.h"
 #include "game/meta/G1_Pondro_CoinAnima.h"
 #include "game/meta/G1_Pondro_CoinItem.h"
@@ -26,6 +27,7 @@
 
 void registerGameTypes() {
   eng::ComponentTypes::add<G1_Pondro_AlbumMgr>("G1_Pondro_AlbumMgr");
+  eng::ComponentTypes::add<G1_Pondro_AlbumPage>("G1_Pondro_AlbumPage");
   eng::ComponentTypes::add<G1_Pondro_AwardGetPanel>("G1_Pondro_AwardGetPanel");
   eng::ComponentTypes::add<G1_Pondro_CoinAnima>("G1_Pondro_CoinAnima");
   eng::ComponentTypes::add<G1_Pondro_CoinItem>("G1_Pondro_CoinItem");

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/assets/Sprite.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -22,6 +23,7 @@
 #include "game/level/G1_Pondro_Global.h"
 #include "game/level/G1_Pondro_LinkItem.h"
 #include "game/level/G1_Pondro_Pool.h"
+#include "game/meta/G1_Pondro_DiaBase.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
@@ -34,7 +36,10 @@
 namespace {
 
 constexpr float kTick = 1.0f / 60;
-constexpr int32_t kTickingFrom = 900;  // "timer_tick" once a second below this
+constexpr float kPulseScale = 1.15f;
+constexpr float kPulseUp = 0.15f;
+constexpr float kPulseDown = 0.35f;
+constexpr float kPulseRest = 0.5f;  // one beat a second, with the ticking
 constexpr int32_t kTicksPerSecond = 60;
 constexpr float kWinPageDelay = 1.2f;
 constexpr float kBarSlide = 0.3f;
@@ -110,6 +115,10 @@ void G1_Pondro_Game::bind(eng::Fields& fields) {
   fields.ref("starLab", starLab, eng::Required);
   fields.ref("levelLab", levelLab, eng::Required);
   fields.ref("timeBar", timeBar, eng::Required);
+  fields.ref("timeLab", timeLab);
+  fields.ref("clockNd", clockNd);
+  fields.list("timeBarSf", timeBarSf);
+  fields.value("timeLowColor", timeLowColor);
   fields.ref("btnLuckyTimeLab", btnLuckyTimeLab);
   fields.ref("luckyAnima", luckyAnima);
   fields.list("stars", stars);
@@ -124,6 +133,7 @@ void G1_Pondro_Game::awake() {
     TesmerSDK_CommonInit::Init("G1_Pondro", {});
   }
   addBoardSounds();
+  if (eng::Text* label = timeLab.get()) timeLabColor_ = label->color();
 }
 
 void G1_Pondro_Game::start() {
@@ -163,7 +173,7 @@ void G1_Pondro_Game::initScene() {
     label->setText(G1_Pondro_i18nMgr::getString("levelx") + " " + std::to_string(level));
   showTopUI(true, kBarSlide);
   isEnd = false;
-  if (eng::Image* bar = timeBar.get()) bar->setFillAmount(static_cast<float>(curTime) / static_cast<float>(totalTime));
+  updateClock();
   updateProp();
   updatePro();
   G1_Pondro_Global::gameDotStart(level);
@@ -175,6 +185,7 @@ void G1_Pondro_Game::initScene() {
 }
 
 void G1_Pondro_Game::update(float deltaTime) {
+  restUnderDialogs();
   dt += deltaTime;
   if (dt > static_cast<float>(heart) * kTick) {
     ++heart;
@@ -189,14 +200,67 @@ double G1_Pondro_Game::nextFrameIn(const eng::Time&) const {
 void G1_Pondro_Game::tick() {
   if (G1_Pondro_Global::isPause || curTime <= 0) return;
   --curTime;
-  if (eng::Image* bar = timeBar.get()) bar->setFillAmount(static_cast<float>(curTime) / static_cast<float>(totalTime));
-  if (curTime < kTickingFrom && curTime % kTicksPerSecond == 0) MO_Tool::playEffect("timer_tick");
+  updateClock();
+  if (curTime < kLowTimeTicks && curTime % kTicksPerSecond == 0) MO_Tool::playEffect("timer_tick");
   if (curTime == 0) timeOut();
+}
+
+void G1_Pondro_Game::updateClock() {
+  const int32_t ticks = std::max(curTime, 0);
+  if (eng::Image* bar = timeBar.get()) bar->setFillAmount(static_cast<float>(ticks) / static_cast<float>(totalTime));
+  // A second begun counts whole, so that "0:00" shows only once the time is out.
+  const int32_t seconds = (ticks + kTicksPerSecond - 1) / kTicksPerSecond;
+  if (eng::Text* label = timeLab.get()) label->setText(MO_Tool::formatTime(seconds));
+  showTimeLow(isTimeLow());
+}
+
+void G1_Pondro_Game::showTimeLow(bool low) {
+  if (low == timeLow_) return;
+  timeLow_ = low;
+  if (eng::Image* bar = timeBar.get(); bar && timeBarSf.size() > 1) bar->setSprite(timeBarSf[low ? 1 : 0]);
+  if (eng::Text* label = timeLab.get()) label->setColor(low ? timeLowColor : timeLabColor_);
+  auto& tweens = eng::Tweens::current();
+  tweens.kill(kClockPulse);
+  for (eng::Node* pulsing : {timeLab ? timeLab->node() : nullptr, clockNd.get()}) {
+    if (!pulsing) continue;
+    pulsing->setLocalScale({1, 1, 1});
+    if (!low) continue;
+    keepAsBoardLoop(tweens.sequence()
+                        .append(tweens.scale(pulsing, kPulseScale, kPulseUp).setEase(eng::Ease::OutSine))
+                        .append(tweens.scale(pulsing, 1, kPulseDown).setEase(eng::Ease::InOutSine))
+                        .appendInterval(kPulseRest)
+                        .setLoops(-1)
+                        .setId(kClockPulse)
+                        .setOwner(this));
+  }
+}
+
+void G1_Pondro_Game::keepAsBoardLoop(const eng::TweenHandle& loop) {
+  std::erase_if(boardLoops_, [](const eng::TweenHandle& kept) { return !kept.isActive(); });
+  boardLoops_.push_back(loop);
+  if (resting_) boardLoops_.back().pause();
+}
+
+void G1_Pondro_Game::restUnderDialogs() {
+  const bool covered = G1_Pondro_DiaBase::anyOpen();
+  if (covered == resting_) return;
+  resting_ = covered;
+  // A disabled animation holds its pose and asks for no frames; enabled again, it goes on.
+  if (eng::SkeletonAnimation* anima = luckyAnima.get()) anima->setEnabled(!covered);
+  std::erase_if(boardLoops_, [](const eng::TweenHandle& loop) { return !loop.isActive(); });
+  for (eng::TweenHandle& loop : boardLoops_) {
+    if (covered) {
+      loop.pause();
+    } else {
+      loop.play();
+    }
+  }
 }
 
 void G1_Pondro_Game::timeOut() {
   getArchive(true);
   curTime = -1;
+  updateClock();
   G1_Pondro_Global::showUiPrefab(
       kFailPage, true,
       [](eng::Node* page) {
@@ -287,6 +351,7 @@ void G1_Pondro_Game::clearAllCall() {
   }
   isEnd = true;
   G1_Pondro_Global::isPause = true;
+  updateClock();
   if (eng::Node* mask = topMask.get()) mask->setActive(true);
   storeWin();
   clearScene();
@@ -376,6 +441,7 @@ void G1_Pondro_Game::restartGame() {
 
 void G1_Pondro_Game::reviveGame() {
   curTime = kReviveTicks;
+  updateClock();
   playFadeAnima();
   if (G1_Pondro_Link::checkOver(linkConfig)) clearAllCall();
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/CommandHandler.h"
 #include "game/board/BoardTypes.h"
 
@@ -15,6 +17,7 @@ namespace eng {
 class CanvasGroup;
 class Image;
 class SkeletonAnimation;
+class Sprite;
 class Text;
 }  // namespace eng
 
@@ -52,6 +55,9 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   static constexpr const char* kTileKind = "linkItem";
   static constexpr const char* kHintTweens = "hitLinkAnima";
   static constexpr int32_t kReviveTicks = 5400;
+  // The last 15 s of a level: "timer_tick" once a second, and the clock warm red and pulsing.
+  static constexpr int32_t kLowTimeTicks = 900;
+  static constexpr const char* kClockPulse = "clockPulse";
 
   // --- the scene's nodes
   eng::Weak<eng::Node> stage;         // the tiles' container, in board space
@@ -70,6 +76,10 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   eng::Weak<eng::Text> starLab;
   eng::Weak<eng::Text> levelLab;
   eng::Weak<eng::Image> timeBar;
+  eng::Weak<eng::Text> timeLab;                         // the time left, beside the bar
+  eng::Weak<eng::Node> clockNd;                         // the clock's icon, pulsing with it when time runs low
+  std::vector<std::shared_ptr<eng::Sprite>> timeBarSf;  // the bar's fill: [0] as usual, [1] when time runs low
+  eng::Color timeLowColor{0.91f, 0.27f, 0.24f, 1};      // the time left when it runs low
   eng::Weak<eng::Text> btnLuckyTimeLab;
   eng::Weak<eng::SkeletonAnimation> luckyAnima;
   std::vector<eng::Weak<eng::Node>> stars;  // element 0: the star counter's icon, where stars fly
@@ -110,6 +120,12 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   void reviveGame();
   // The first action of a level starts its clock.
   void checkGameStart();
+  // The time bar and the time left beside it; in the last 15 s of a level played, warm red and
+  // pulsing.
+  void updateClock();
+  bool isTimeLow() const { return isPlaying() && curTime < kLowTimeTicks; }
+  // A dialog covers the board: its looping animations rest.
+  bool isResting() const { return resting_; }
   // The level can be played on: neither won nor timed out.
   bool isPlaying() const { return !isEnd && curTime > 0; }
   const LevelRun& levelRun() const { return levelRun_; }
@@ -186,6 +202,12 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
  private:
   void tick();
   void timeOut();
+  void showTimeLow(bool low);
+  // A looping animation of the board, which rests while a dialog covers the board.
+  void keepAsBoardLoop(const eng::TweenHandle& loop);
+  // Pauses the board's loops (the lucky-box chest's, the hint's, the clock's) while a dialog is
+  // open over the board, and plays them on once none is.
+  void restUnderDialogs();
   // Stores the win as the board clears, in one commit: the saved level erased, the level moved
   // on, the level's stars (those still flying too) in the gift-box meter.
   void storeWin();
@@ -213,4 +235,12 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   int32_t wonStars_ = 0;         // the stars the win stored
   int reshuffleTimer_ = 0;       // the pending reshuffle of a dead board; 0 when none
   bool restartPending_ = false;  // a new level is on its way: a second restart is not another
+
+  // The codes of the tiles cleared since the last clear was counted.
+  std::vector<int32_t> clearedCodes_;
+  std::vector<eng::TweenHandle> boardLoops_;
+  bool resting_ = false;
+  bool timeLow_ = false;
+  // The time left as the template colours it.
+  eng::Color timeLabColor_ = eng::Color::white();
 };

@@ -14,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int32_t kHighestCode = 100;  // the most pictures a board can be dealt
+constexpr int32_t kHighestCode = G1_Pondro_Global::kHighestTileCode;
 
 TesmerSDK_StorageMgr& storage() { return *TesmerSDK_StorageMgr::GetInstance(); }
 

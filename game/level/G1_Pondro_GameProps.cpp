@@ -109,28 +109,28 @@ void G1_Pondro_Game::propHintFun() {
     for (const Pos& cell : pair) {
       eng::Node* tile = getNdByIndex(cell[0], cell[1]);
       if (!tile) continue;
-      tweens.sequence()
-          .appendCallback([] { MO_Tool::playEffect("hint"); })
-          .append(tweens.scale(tile, kHintScale, kHintStep))
-          .insert(0, tweens.rotate(tile, -kWiggleAngle, kWiggleStep))
-          .insert(kWiggleStep, tweens.rotate(tile, kWiggleAngle, kWiggleStep))
-          .insert(2 * kWiggleStep, tweens.rotate(tile, -kWiggleAngle, kWiggleStep))
-          .insert(3 * kWiggleStep, tweens.rotate(tile, 0, kWiggleStep))
-          .append(tweens.scale(tile, 1, kHintStep))
-          .appendInterval(kHintRest)
-          .setLoops(-1)
-          .setId(kHintTweens);
+      keepAsBoardLoop(tweens.sequence()
+                          .appendCallback([] { MO_Tool::playEffect("hint"); })
+                          .append(tweens.scale(tile, kHintScale, kHintStep))
+                          .insert(0, tweens.rotate(tile, -kWiggleAngle, kWiggleStep))
+                          .insert(kWiggleStep, tweens.rotate(tile, kWiggleAngle, kWiggleStep))
+                          .insert(2 * kWiggleStep, tweens.rotate(tile, -kWiggleAngle, kWiggleStep))
+                          .insert(3 * kWiggleStep, tweens.rotate(tile, 0, kWiggleStep))
+                          .append(tweens.scale(tile, 1, kHintStep))
+                          .appendInterval(kHintRest)
+                          .setLoops(-1)
+                          .setId(kHintTweens));
       hintCache.emplace_back(tile);
       eng::Node* light = pooled("hintLight", btWrap.get());
       if (!light) continue;
       light->setLocalScale({kLightFrom, kLightFrom, 1});
       light->setLocalPosition(tile->localPosition());
-      tweens.sequence()
-          .append(tweens.scale(light, kLightTo, kHintStep))
-          .append(tweens.scale(light, kLightFrom, kHintStep))
-          .appendInterval(kHintRest)
-          .setLoops(-1)
-          .setId(kHintTweens);
+      keepAsBoardLoop(tweens.sequence()
+                          .append(tweens.scale(light, kLightTo, kHintStep))
+                          .append(tweens.scale(light, kLightFrom, kHintStep))
+                          .appendInterval(kHintRest)
+                          .setLoops(-1)
+                          .setId(kHintTweens));
     }
   }
   checkGameStart();

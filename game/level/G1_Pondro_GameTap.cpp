@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -17,6 +18,7 @@
 #include "game/level/G1_Pondro_LinkItem.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_StorageMgr.h"
 
 namespace {
 
@@ -123,6 +125,7 @@ void G1_Pondro_Game::clearLinkNd(G1_Pondro_LinkItem* linkItem) {
     cell.code = kClearedCode;
   }
   linkItem->valid = false;
+  clearedCodes_.push_back(linkItem->code());
   setStreak(tile, false);
   if (lastclick == linkItem) lastclick.reset();
 
@@ -142,6 +145,10 @@ void G1_Pondro_Game::clearCallBack() {
     TesmerSDKTimer::Once(
         kHintGoesAfterClear, [this] { clearHintAnima(); }, this);
   G1_Pondro_Global::isPause = false;
+  // The pictures met and the board they leave are stored together: a stop between them could
+  // otherwise keep a cleared pair on the saved board or drop it from the album.
+  TesmerSDK_StorageMgr::Batch clear;
+  G1_Pondro_Global::addAlbumCodes(std::exchange(clearedCodes_, {}));
   updateStage(false);
   saveArchive();
 }

@@ -270,6 +270,29 @@ std::vector<std::string> storedSignDays() {
   return days.get<std::vector<std::string>>();
 }
 
+// The album as stored: tile codes of 1 to kHighestTileCode, each once; none at all when the
+// value is anything else (reported).
+std::set<int32_t> storedAlbumCodes() {
+  const std::string key = G1_Pondro_Global::ALBUM_RECORD_KEY;
+  std::optional<std::string> text = storedText(key);
+  if (!text || text->empty()) return {};
+  const std::string notACodeList =
+      "is not a list of tile codes 1 to " + std::to_string(G1_Pondro_Global::kHighestTileCode);
+  std::optional<Json> parsed = storedJson(key, *text, notACodeList);
+  if (!parsed) return {};
+  std::set<int32_t> codes;
+  bool usable = parsed->is_array();
+  for (size_t i = 0; usable && i < parsed->size(); ++i) {
+    std::optional<int32_t> code = wholeMember((*parsed)[i], 1);
+    usable = code && *code <= G1_Pondro_Global::kHighestTileCode && codes.insert(*code).second;
+  }
+  if (!usable) {
+    reportCorrupt(key, *text, notACodeList, "an empty album");
+    return {};
+  }
+  return codes;
+}
+
 void storeSignDays(const std::vector<std::string>& days) {
   storage().SetString(G1_Pondro_Global::SIGN_RECORD_KEY, compact(Json(days)), false);
 }
@@ -298,6 +321,7 @@ std::vector<std::string> G1_Pondro_Global::storedKeys() {
       TURNTABLE_FREE_DAY_KEY,
       GAME_ARCHIVE_RECORD_KEY,
       LOCAL_VERSION_RECORD_KEY,
+      ALBUM_RECORD_KEY,
       MO_Tool::VIBRATE_LEVEL_KEY,
   };
   for (const TesmerSDKManager::StoredKey& sdkKey : TesmerSDKManager::StoredKeys()) {
@@ -418,6 +442,18 @@ int32_t G1_Pondro_Global::checkGameVersion() {
 }
 
 int32_t G1_Pondro_Global::getDressUpCoin() { return storedInt(localKey::ROOM_DRESS_UP_COIN, 2, 0, kHighest); }
+
+std::set<int32_t> G1_Pondro_Global::getAlbumCodes() { return storedAlbumCodes(); }
+
+std::set<int32_t> G1_Pondro_Global::addAlbumCodes(const std::vector<int32_t>& codes) {
+  std::set<int32_t> album = storedAlbumCodes();
+  bool grew = false;
+  for (int32_t code : codes) {
+    if (code >= 1 && code <= kHighestTileCode) grew = album.insert(code).second || grew;
+  }
+  if (grew) storage().SetString(ALBUM_RECORD_KEY, compact(Json(album)), false);
+  return album;
+}
 
 void G1_Pondro_Global::gameDotStart(int32_t level) { TesmerSDKManager::GetInstance()->DotGameStart(kLevelMode, level); }
 

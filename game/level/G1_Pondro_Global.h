@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ class G1_Pondro_Global {
   static constexpr const char* TURNTABLE_FREE_DAY_KEY = "pondro_truentable_free_day";
   static constexpr const char* GAME_ARCHIVE_RECORD_KEY = "pondro_game_archive_record";
   static constexpr const char* LOCAL_VERSION_RECORD_KEY = "gmvtz_local_version_record";
+  static constexpr const char* ALBUM_RECORD_KEY = "pondro_album_met_record";
 
   // The name the game gives the SDK, which puts it before the SDK's prefixed keys.
   static constexpr const char* GAME_NAME = "G1_Pondro";
@@ -87,6 +89,9 @@ class G1_Pondro_Global {
   // Every key that the game and the SDK read from the preference store, as stored (prefixed
   // keys after GAME_NAME): what a check of the store, or a test of damaged values, goes over.
   static std::vector<std::string> storedKeys();
+
+  // The highest picture code a board can be dealt.
+  static constexpr int32_t kHighestTileCode = 100;
 
   // The seconds of running time between two claims of the lucky box.
   static constexpr int32_t kLuckyBoxSeconds = 600;
@@ -157,6 +162,12 @@ class G1_Pondro_Global {
   // The stored version (1 when absent); then GameVersion is stored.
   static int32_t checkGameVersion();
   static int32_t getDressUpCoin();
+  // The tile codes the player has cleared at least once, a JSON array in increasing order (none
+  // when absent): the pictures the album shows in colour.
+  static std::set<int32_t> getAlbumCodes();
+  // Adds `codes` (those of 1 to kHighestTileCode) to the album and stores it when it grew;
+  // returns the album.
+  static std::set<int32_t> addAlbumCodes(const std::vector<int32_t>& codes);
 
   // --- analytics: the start, failure and completion of a level, as the SDK's level events
   static void gameDotStart(int32_t level);

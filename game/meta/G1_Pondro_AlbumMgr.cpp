@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Statics.h"
 #include "engine/ui/Image.h"
+#include "game/board/G1_Pondro_LevelMgr.h"
 #include "game/level/G1_Pondro_Global.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
@@ -22,6 +23,11 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kGreyFolder = "grey/";
+constexpr int32_t kTilesOfAPicture = 4;
+// A picture not met yet, where it has no greyed copy.
+constexpr eng::Color kFadedPicture{1, 1, 1, 0.35f};
 
 // The instance that ticks; the only one that ever starts its work in a world.
 eng::Weak<G1_Pondro_AlbumMgr> ticking;
@@ -127,6 +133,25 @@ void G1_Pondro_AlbumMgr::setLinkImage(eng::Image* img, int id) {
                       std::to_string(albumCache.size()) + " loaded); it shows \"?\"");
   }
   if (auto unknown = loadPicture(kUnknownTilePicture)) img->setSprite(std::move(unknown));
+}
+
+void G1_Pondro_AlbumMgr::setGreyLinkImage(eng::Image* img, int id) {
+  setLinkImage(img, id);
+  if (!img || id < 0 || static_cast<size_t>(id) >= albumCache.size()) return;
+  const std::string& colour = albumCache[static_cast<size_t>(id)]->path();
+  const std::string folder = kTilePictures;
+  std::shared_ptr<eng::Sprite> grey =
+      colour.starts_with(folder) ? loadPicture(folder + kGreyFolder + colour.substr(folder.size())) : nullptr;
+  if (grey) {
+    img->setSprite(std::move(grey));
+  } else {
+    img->setColor(kFadedPicture);
+  }
+}
+
+int32_t G1_Pondro_AlbumMgr::albumSize() {
+  const G1_Pondro_LevelMgr::levelConfig level;
+  return level.n * level.m / kTilesOfAPicture;
 }
 
 void G1_Pondro_AlbumMgr::initAlbum() {

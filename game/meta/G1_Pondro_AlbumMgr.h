@@ -43,6 +43,11 @@ class G1_Pondro_AlbumMgr : public eng::Component {
   // Shows the picture of tile code `id` on `img`. A cleared cell's code (−1) leaves the image as
   // it is; a code without a picture shows the "?" tile.
   static void setLinkImage(eng::Image* img, int id);
+  // Shows picture `id` as the album shows one not met yet: its greyed copy, kept under the same
+  // number in the folder "grey" beside the pictures; the picture itself faded where there is none.
+  static void setGreyLinkImage(eng::Image* img, int id);
+  // The pictures a level deals, codes 1 … albumSize(): what the album collects.
+  static int32_t albumSize();
   // Puts the pictures in a random order, drawn from the game's random stream.
   static void initAlbum();
 

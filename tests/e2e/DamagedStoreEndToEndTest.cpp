@@ -178,8 +178,9 @@ class DamagedStore : public ::testing::TestWithParam<Damage> {
 
 TEST(DamagedStoreKeys, ListEveryKindOfKeyTheGameAndTheSdkRead) {
   const std::vector<std::string> keys = G1_Pondro_Global::storedKeys();
-  EXPECT_THAT(keys, ::testing::IsSupersetOf({"pondro_cur_level", "pondro_game_archive_record", "allKey", "Key_Gold",
-                                             "tesmer_sdk_openid_uuid", "G1_PondrocheckinData_checkCount"}));
+  EXPECT_THAT(keys, ::testing::IsSupersetOf({"pondro_cur_level", "pondro_game_archive_record",
+                                             "pondro_album_met_record", "allKey", "Key_Gold", "tesmer_sdk_openid_uuid",
+                                             "G1_PondrocheckinData_checkCount"}));
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "each key once";
 }
 

@@ -124,7 +124,7 @@ wait-for Canvas/setting/panel/continue
   Picture dealt(shot("dealt.png")), untouched(shot("untouched.png")), played(shot("played.png"));
   ASSERT_TRUE(dealt.loaded() && untouched.loaded() && played.loaded()) << IMG_GetError();
   const int full = dealt.greenOnRow(kClockRow);
-  EXPECT_GT(full, 300) << "the clock's bar runs across the top bar";
+  EXPECT_GT(full, 250) << "the clock's bar runs across the top bar, beside the time left";
   EXPECT_EQ(untouched.greenOnRow(kClockRow), full) << "three seconds without a tap: the clock stands";
   EXPECT_LT(played.greenOnRow(kClockRow), full - 3) << "twenty seconds after the first tap: the bar has shrunk";
 }

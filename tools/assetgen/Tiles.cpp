@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 #include "tools/assetgen/EmojiFont.h"
@@ -100,6 +101,21 @@ std::optional<std::vector<Raster>> drawTiles(const EmojiFont& font) {
     tiles.push_back(std::move(tile));
   }
   return tiles;
+}
+
+Raster greyedTile(const Raster& tile) {
+  // Rec. 601 luma, lifted towards the cream so that a greyed picture reads as faint, not dark.
+  constexpr float kLift = 0.45f;
+  constexpr float kCream[] = {0.96f, 0.93f, 0.88f};
+  std::vector<uint8_t> bytes = tile.rgba8();
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    const float luma = (0.299f * bytes[i] + 0.587f * bytes[i + 1] + 0.114f * bytes[i + 2]) / 255;
+    for (size_t channel = 0; channel < 3; ++channel) {
+      const float value = luma + (kCream[channel] - luma) * kLift;
+      bytes[i + channel] = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+    }
+  }
+  return Raster::fromRgba8(tile.width(), tile.height(), bytes.data(), tile.width() * 4);
 }
 
 Raster contactSheet(const std::vector<Raster>& tiles, int columns) {

@@ -21,6 +21,10 @@ Raster tileFace();
 // small phone. None when the font lacks one of them.
 std::optional<std::vector<Raster>> drawTiles(const EmojiFont& font);
 
+// The tile as the album shows a picture not met yet: drained of colour and faded towards the
+// panel's cream, so that its outline still tells what is to be found.
+Raster greyedTile(const Raster& tile);
+
 // Every tile side by side, `columns` to a row, for looking at them all at once.
 Raster contactSheet(const std::vector<Raster>& tiles, int columns);
 

@@ -44,10 +44,11 @@ Raster barFrame() {
   return picture;
 }
 
-Raster barFill() {
+// The fill of a bar: green, or warm red for a level clock that runs low.
+Raster barFill(Material material) {
   Raster picture(400, 40);
   const Shape fill = roundedRect({200, 20}, {190, 11}, 11);
-  paint(picture, fill, kGreen, 9, 31);
+  paint(picture, fill, material, 9, 31);
   picture.fill(roundedRect({200, 15}, {180, 3}, 3), kGloss);
   return picture;
 }
@@ -321,7 +322,8 @@ std::vector<NamedPicture> drawUiSprites() {
   sprites.push_back({"btn_orange", button(kOrange)});
   sprites.push_back({"btn_blue", button(kBlue)});
   sprites.push_back({"bar_frame", barFrame()});
-  sprites.push_back({"bar_fill", barFill()});
+  sprites.push_back({"bar_fill", barFill(kGreen)});
+  sprites.push_back({"bar_fill_warm", barFill(kRed)});
   sprites.push_back({"star", starSprite()});
   sprites.push_back({"coin", coin()});
   sprites.push_back({"prop_hint", hintIcon()});

@@ -99,7 +99,9 @@ bool writeTiles(const Options& options) {
   if (!tiles) return false;
   const fs::path folder = options.out / "G1_Pondro/res/link";
   for (size_t i = 0; i < tiles->size(); ++i) {
-    if (!assetgen::savePng((*tiles)[i], folder / (std::to_string(i + 1) + ".png"))) return false;
+    const std::string file = std::to_string(i + 1) + ".png";
+    if (!assetgen::savePng((*tiles)[i], folder / file)) return false;
+    if (!assetgen::savePng(assetgen::greyedTile((*tiles)[i]), folder / "grey" / file)) return false;
   }
   if (!assetgen::savePng(assetgen::drawUnknownTile(), folder / "unknown.png")) return false;
   return options.sheet.empty() || assetgen::savePng(assetgen::contactSheet(*tiles, 8), options.sheet);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,6 +29,12 @@ constexpr const char* kDressUp = Global::localKey::ROOM_DRESS_UP_COIN;
 
 std::string text(const Global::GiftBoxData& data) {
   return std::to_string(data.curStar) + "/" + std::to_string(data.configIndex) + "/" + std::to_string(data.goalStar);
+}
+
+std::string text(const std::set<int32_t>& codes) {
+  std::string joined;
+  for (int32_t code : codes) joined += (joined.empty() ? "" : ",") + std::to_string(code);
+  return "[" + joined + "]";
 }
 
 std::string text(const std::vector<std::string>& days) {
@@ -180,6 +187,27 @@ TEST_F(GlobalTest, AWeekOfSignInsStartsOverTheDayAfterItIsComplete) {
   EXPECT_EQ(Global::getSignData(true).size(), 4u);
 }
 
+TEST_F(GlobalTest, TheAlbumGrowsByTheCodesClearedAndIsStoredOnlyWhenItGrows) {
+  EXPECT_EQ(text(Global::getAlbumCodes()), "[]");
+  EXPECT_EQ(raw(Global::ALBUM_RECORD_KEY), "absent") << "reading stores nothing";
+  EXPECT_EQ(text(Global::addAlbumCodes({7, 3, 7})), "[3,7]");
+  EXPECT_EQ(raw(Global::ALBUM_RECORD_KEY), "[3,7]");
+  EXPECT_EQ(tag(Global::ALBUM_RECORD_KEY), "string");
+  EXPECT_EQ(text(Global::addAlbumCodes({24, 1})), "[1,3,7,24]");
+  EXPECT_EQ(raw(Global::ALBUM_RECORD_KEY), "[1,3,7,24]");
+
+  prefs().setString(Global::ALBUM_RECORD_KEY, "[1,3,7,24] ");  // the same album, written otherwise
+  EXPECT_EQ(text(Global::addAlbumCodes({3, 0, -1, 101})), "[1,3,7,24]") << "no picture of the board, none new";
+  EXPECT_EQ(raw(Global::ALBUM_RECORD_KEY), "[1,3,7,24] ") << "not written again";
+}
+
+TEST_F(GlobalTest, AClearAfterADamagedAlbumStartsItAfresh) {
+  prefs().setString(Global::ALBUM_RECORD_KEY, "{\"v\":5");
+  EXPECT_EQ(text(Global::addAlbumCodes({9})), "[9]");
+  EXPECT_EQ(raw(Global::ALBUM_RECORD_KEY), "[9]");
+  EXPECT_EQ(warningsAbout(Global::ALBUM_RECORD_KEY), 1u);
+}
+
 // One case per key of the game: a value of the wrong kind, one that does not parse, one out of
 // range. Each reads as the key's default.
 struct CorruptCase {
@@ -202,6 +230,7 @@ std::vector<CorruptCase> corruptCases() {
   auto freeTurn = [] { return Global::isFreeTurnTable() ? std::string("free") : std::string("used"); };
   auto version = [] { return std::to_string(Global::checkGameVersion()); };
   auto dressUp = [] { return std::to_string(Global::getDressUpCoin()); };
+  auto album = [] { return text(Global::getAlbumCodes()); };
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::string eightDays = R"(["2026-03-01","2026-03-02","2026-03-03","2026-03-04","2026-03-05",)"
                                 R"("2026-03-06","2026-03-07","2026-03-08"])";
@@ -242,6 +271,14 @@ std::vector<CorruptCase> corruptCases() {
       {"VersionAsText", Global::LOCAL_VERSION_RECORD_KEY, std::string("2"), version, "1"},
       {"VersionZero", Global::LOCAL_VERSION_RECORD_KEY, int32_t{0}, version, "1"},
       {"DressUpCoinsNegative", kDressUp, int32_t{-5}, dressUp, "2"},
+      {"AlbumNotJson", Global::ALBUM_RECORD_KEY, std::string("[1,2"), album, "[]"},
+      {"AlbumAsInteger", Global::ALBUM_RECORD_KEY, int32_t{7}, album, "[]"},
+      {"AlbumAnObject", Global::ALBUM_RECORD_KEY, std::string(R"({"1":true})"), album, "[]"},
+      {"AlbumCodeAText", Global::ALBUM_RECORD_KEY, std::string(R"([1,"2"])"), album, "[]"},
+      {"AlbumCodeZero", Global::ALBUM_RECORD_KEY, std::string("[0,3]"), album, "[]"},
+      {"AlbumCodeBeyondTheBoard", Global::ALBUM_RECORD_KEY, std::string("[3,101]"), album, "[]"},
+      {"AlbumCodeTwice", Global::ALBUM_RECORD_KEY, std::string("[3,3]"), album, "[]"},
+      {"AlbumNestedDeeply", Global::ALBUM_RECORD_KEY, deep, album, "[]"},
   };
 }
 
@@ -256,6 +293,7 @@ const std::map<std::string, eng::Prefs::Value> kGoodStore = {
     {Global::TURNTABLE_FREE_DAY_KEY, std::string("2026-03-01")},
     {Global::LOCAL_VERSION_RECORD_KEY, int32_t{2}},
     {kDressUp, int32_t{6}},
+    {Global::ALBUM_RECORD_KEY, std::string("[2,5]")},
     {"Key_Gold", std::string("250")},
 };
 

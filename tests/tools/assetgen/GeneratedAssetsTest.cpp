@@ -144,6 +144,29 @@ TEST(GeneratedTiles, FortyFourTilePicturesThatTellApart) {
   }
 }
 
+// The album shows a picture not met yet greyed: the same tile drained of colour, its outline
+// still there to tell what it is.
+TEST(GeneratedTiles, EveryTileHasAGreyedCopyThatKeepsItsOutline) {
+  for (int n = 1; n <= 44; ++n) {
+    const std::string file = std::to_string(n) + ".png";
+    const auto tile = loadPicture(kTree / "G1_Pondro/res/link" / file);
+    const auto grey = loadPicture(kTree / "G1_Pondro/res/link/grey" / file);
+    ASSERT_TRUE(tile && grey) << "tile " << n << ": " << IMG_GetError();
+    ASSERT_EQ(grey->width, tile->width) << "tile " << n;
+    ASSERT_EQ(grey->height, tile->height) << "tile " << n;
+    int colourful = 0;
+    for (int y = 0; y < grey->height; ++y) {
+      for (int x = 0; x < grey->width; ++x) {
+        const uint8_t* p = grey->at(x, y);
+        ASSERT_EQ(p[3], tile->at(x, y)[3]) << "tile " << n << " keeps its shape";
+        colourful += p[3] > 0 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 20;
+      }
+    }
+    EXPECT_EQ(colourful, 0) << "tile " << n << " is grey";
+    EXPECT_GT(luminanceSpread(*grey), 6) << "tile " << n << " still shows its picture";
+  }
+}
+
 // A code without a picture shows a tile of its own: the tile's face with a mark in colour (not a
 // grey box), which no picture of the album resembles.
 TEST(GeneratedTiles, TheUnknownTileIsAColouredMarkOnTheTileFace) {
@@ -165,12 +188,13 @@ TEST(GeneratedTiles, TheUnknownTileIsAColouredMarkOnTheTileFace) {
 
 TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
   for (const char* name :
-       {"panel",        "btn_green",   "btn_orange",    "btn_blue",      "bar_frame",    "bar_fill",     "star",
-        "coin",         "prop_hint",   "prop_upset",    "prop_bomb",     "lock",         "tick",         "close",
-        "clock",        "gift",        "wheel",         "wheel_pointer", "tile_select",  "switch_on",    "switch_off",
-        "slider_track", "slider_fill", "slider_handle", "check_box",     "check_mark",   "toast",        "dialog_panel",
-        "dialog_row",   "coin_bar",    "btn_plus",      "title_plaque",  "level_plaque", "dialog_small", "btn_play",
-        "btn_setting",  "btn_wheel",   "btn_store",     "loading_icon"}) {
+       {"panel",         "btn_green",   "btn_orange",   "btn_blue",     "bar_frame",    "bar_fill",
+        "bar_fill_warm", "star",        "coin",         "prop_hint",    "prop_upset",   "prop_bomb",
+        "lock",          "tick",        "close",        "clock",        "gift",         "wheel",
+        "wheel_pointer", "tile_select", "switch_on",    "switch_off",   "slider_track", "slider_fill",
+        "slider_handle", "check_box",   "check_mark",   "toast",        "dialog_panel", "dialog_row",
+        "coin_bar",      "btn_plus",    "title_plaque", "level_plaque", "dialog_small", "btn_play",
+        "btn_setting",   "btn_wheel",   "btn_store",    "loading_icon"}) {
     const auto sprite = loadPicture(kTree / "G1_Pondro/res/ui" / (std::string(name) + ".png"));
     ASSERT_TRUE(sprite) << name << ": " << IMG_GetError();
     size_t solid = 0, clear = 0;
@@ -181,6 +205,20 @@ TEST(GeneratedSprites, EverySpriteIsAShapeOnATransparentGround) {
     EXPECT_GT(solid, 0u) << name;
     EXPECT_GT(clear, 0u) << name;
   }
+}
+
+// The level clock's bar turns from green to warm red in its last seconds.
+TEST(GeneratedSprites, TheWarmBarFillIsRedWhereTheUsualOneIsGreen) {
+  const auto usual = loadPicture(kTree / "G1_Pondro/res/ui/bar_fill.png");
+  const auto warm = loadPicture(kTree / "G1_Pondro/res/ui/bar_fill_warm.png");
+  ASSERT_TRUE(usual && warm) << IMG_GetError();
+  ASSERT_EQ(warm->width, usual->width);
+  ASSERT_EQ(warm->height, usual->height);
+  const uint8_t* green = usual->at(200, 24);
+  const uint8_t* red = warm->at(200, 24);
+  EXPECT_GT(green[1] - green[0], 60);
+  EXPECT_GT(red[0] - red[1], 100);
+  EXPECT_EQ(red[3], 255);
 }
 
 TEST(GeneratedSprites, TheScreensBackgroundCoversEdgeToEdge) {
@@ -246,8 +284,10 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 1u + 27u + 4u + 21u + 23u + 16u + 9u + 22u + 1u + 3u + 1u)
-      << "tiles, the unknown tile, UI sprites, dialog sprites, board sprites, settings/store/lucky-box sprites, reward sprites, screen sprites, sounds, the UI font, age icons, the privacy icon";
+  EXPECT_EQ(files, 44u + 44u + 1u + 28u + 4u + 21u + 23u + 16u + 9u + 22u + 1u + 3u + 1u)
+      << "tiles, their greyed copies, the unknown tile, UI sprites, dialog sprites, board sprites, "
+         "settings/store/lucky-box sprites, reward "
+         "sprites, screen sprites, sounds, the UI font, age icons, the privacy icon";
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {
