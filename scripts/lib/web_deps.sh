@@ -7,7 +7,7 @@
 # shellcheck shell=bash
 
 # Debian's source package of each library, read from the installed development package.
-web_deps_packages=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfreetype-dev zlib1g-dev
+web_deps_packages=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfreetype-dev zlib1g-dev libpng-dev
                    libsqlite3-dev libzip-dev libstb-dev nlohmann-json3-dev)
 web_deps_work="$repo_root/build/web-deps"
 
@@ -62,7 +62,9 @@ web_deps_fetch() {
   rm -rf "$src" && mkdir -p "$src"
   while read -r spec; do
     echo "web deps: fetching $spec"
-    (cd "$src" && web_deps_apt source --download-only "$spec" >>"$web_deps_work/apt-source.log" 2>&1) ||
+    # A version that a later update replaced leaves the archive: its package's newest source serves.
+    (cd "$src" && { web_deps_apt source --download-only "$spec" || web_deps_apt source --download-only "${spec%%=*}"; } \
+      >>"$web_deps_work/apt-source.log" 2>&1) ||
       { echo "web deps: cannot fetch the source of $spec (see $web_deps_work/apt-source.log)" >&2; return 1; }
   done < <(web_deps_sources)
   # apt checked every file against Debian's signed lists; dpkg-source checks them against their
@@ -175,6 +177,8 @@ web_deps_build() {
   web_deps_once "$prefix" zlib web_deps_zlib "$(web_deps_tree zlib)" "$prefix" || return 1
   web_deps_once "$prefix" sdl2 web_deps_cmake sdl2 "$(web_deps_tree libsdl2)" "$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
     -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF || return 1
+  web_deps_once "$prefix" libpng web_deps_cmake libpng "$(web_deps_tree libpng1.6)" "$prefix" -DPNG_SHARED=OFF \
+    -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF || return 1
   # FreeType on the zlib above: without it, it builds its own copy, whose names clash with it.
   web_deps_once "$prefix" freetype web_deps_cmake freetype "$(web_deps_tree freetype)" "$prefix" -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON || return 1
