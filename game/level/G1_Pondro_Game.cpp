@@ -124,6 +124,17 @@ void G1_Pondro_Game::awake() {
     TesmerSDK_CommonInit::Init("G1_Pondro", {});
   }
   addBoardSounds();
+  showBoardParts(false);
+}
+
+void G1_Pondro_Game::showBoardParts(bool shown) {
+  for (const eng::Weak<eng::Node>* part : {&stage, &topUI, &bottomUI}) {
+    eng::Node* node = part->get();
+    if (!node) continue;
+    auto* group = node->getComponent<eng::CanvasGroup>();
+    if (!group) group = &node->addComponent<eng::CanvasGroup>();
+    group->setAlpha(shown ? 1 : 0);
+  }
 }
 
 void G1_Pondro_Game::start() {
@@ -166,6 +177,7 @@ void G1_Pondro_Game::initScene() {
   if (eng::Image* bar = timeBar.get()) bar->setFillAmount(static_cast<float>(curTime) / static_cast<float>(totalTime));
   updateProp();
   updatePro();
+  showBoardParts(true);
   G1_Pondro_Global::gameDotStart(level);
 
   levelRun_ = {levelRun_.serial + 1, level, saved.has_value(), G1_Pondro_Link::getResidue(linkConfig)};

@@ -67,6 +67,12 @@ void G1_Pondro_AwardPanelBase::doubled() {
   data = G1_Pondro_Award::times(data, 2);
   updateItem();
   if (eng::Node* video = btnVideo.get()) video->setActive(false);
+  // The get button sat beside the video button; alone, it belongs in the middle.
+  if (eng::Node* get = btnGet.get()) {
+    eng::Vec3 at = get->localPosition();
+    at.x = 0;
+    get->setLocalPosition(at);
+  }
 }
 
 void G1_Pondro_AwardPanelBase::showAward() {

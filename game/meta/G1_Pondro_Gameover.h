@@ -62,6 +62,9 @@ class G1_Pondro_Gameover : public G1_Pondro_DiaBase {
 
   // Takes one gift's worth of stars off the stored meter and moves on to the next award, when
   // the meter holds that many. True when it did.
+  // The page's body and its toast place, put away while a gift box shows over the page, so that
+  // only the box is seen above the mask.
+  void showPage(bool shown);
   static bool spendFullMeter();
 
   void bind(eng::Fields& fields) override;

@@ -98,6 +98,7 @@ TEST_F(RewardPanelTest, ADoubleForAVideoRollsTheAmountsAndGetCreditsThemDoubled)
   openAward(award(100, 2, 0, 0));
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
   EXPECT_FALSE(shown(std::string(kPanel) + "btnVideo")) << "one double a panel";
+  EXPECT_FLOAT_EQ(world.find(std::string(kPanel) + "btnGet")->localPosition().x, 0) << "alone, in the middle";
   stepFrames(8);
   const int rolling = std::stoi(text(std::string(kPanel) + "awardWrap/coin/num").substr(1));
   EXPECT_GT(rolling, 100);
@@ -253,6 +254,7 @@ TEST_F(GiftBoxTest, ADoubledBoxLeavesTheAwardListAsItWas) {
   openBox(G1_Pondro_AlbumMgr::giftAwardConfig[0], collected);
   stepFrames(20);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/giftBox/btnVideo"));
+  EXPECT_FLOAT_EQ(world.find("Canvas/giftBox/btnGet")->localPosition().x, 0) << "alone, in the middle";
   tapTogether({"Canvas/giftBox/btnGet", "Canvas/giftBox/btnGet"});
   EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 620);
   EXPECT_EQ(props("bomb"), 102);

@@ -73,7 +73,7 @@ TEST_F(StorePageTest, EveryVideoWatchedPaysItsCoinsThroughTheRewardPanel) {
   openStore();
   stepFrames(30);
   for (int32_t coins : {220, 420}) {
-    tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+    tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
     EXPECT_THAT(awardShown(), ElementsAre("coin x200"));
     EXPECT_FALSE(awardButtonShown("btnVideo")) << "no double";
     collectAward();
@@ -86,16 +86,16 @@ TEST_F(StorePageTest, ATapWhileTheVideoPlaysAsksForNoSecondVideo) {
   onAndroidWithAChannel();
   openStore();
   stepFrames(30);
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   outlastBusyOverlay();
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 1) << "the store's own guard, the answer still pending";
   videoEnds(true);
   EXPECT_THAT(awardShown(), ElementsAre("coin x200")) << "one video, one award";
   EXPECT_EQ(awardPanelsOpen(), 1);
   collectAward();
   outlastBusyOverlay();
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 2) << "the offer is there again at once";
 }
 
@@ -103,12 +103,12 @@ TEST_F(StorePageTest, AMissedVideoGivesNothingAndTheOfferCanBeTriedAgain) {
   onAndroidWithAChannel();
   openStore();
   stepFrames(30);
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   videoEnds(false);
   stepFrames(kAwardPopFrames);
   EXPECT_EQ(awardPanelsOpen(), 0);
   outlastBusyOverlay();
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 2);
 }
 
