@@ -12,6 +12,7 @@
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
+#include "sdk/framework/TesmerSDK_ToastPlace.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void G1_Pondro_AwardPanelBase::getCall() {
   if (collected_) return;
   collected_ = true;
   G1_Pondro_Award::credit(data);
+  TesmerSDK_ToastPlace::putAway(*node());
   node()->destroy();
   if (closeCall && !opener_.lost()) {
     eng::runGuarded([this] { return "G1_Pondro_AwardPanelBase: closeCall of " + node()->name(); }, closeCall);

@@ -25,6 +25,10 @@ TesmerSDK_ToastPlace* TesmerSDK_ToastPlace::current() {
   return enabled.empty() ? nullptr : enabled.back().get();
 }
 
+void TesmerSDK_ToastPlace::putAway(const eng::Node& panel) {
+  if (auto* place = panel.getComponentInChildren<TesmerSDK_ToastPlace>(true)) place->setEnabled(false);
+}
+
 std::optional<eng::Vec2> TesmerSDK_ToastPlace::centreFor(const eng::Node& toast) const {
   const eng::Rect rect = eng::RectTransform(*node()).rect();
   const eng::Vec2 centre = eng::RectTransform(*node()).localToWorld(rect.center());

@@ -17,6 +17,9 @@ class TesmerSDK_ToastPlace : public eng::Component {
  public:
   // The place toasts go to now, or none.
   static TesmerSDK_ToastPlace* current();
+  // A panel on its way out gives up its place at once, so that a toast raised as it leaves
+  // takes the place of what stays on the screen.
+  static void putAway(const eng::Node& panel);
 
   // The place's centre in the space of the parent of `toast`; none when the two do not meet on
   // the screen (a place under a parent squeezed to nothing).

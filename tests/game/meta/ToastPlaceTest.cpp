@@ -5,7 +5,10 @@
 
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputHelpers.h"
 #include "engine/ui/RectTransform.h"
+#include "game/meta/G1_Pondro_Award.h"
+#include "game/meta/G1_Pondro_AwardGetPanel.h"
 #include "game/meta/MetaPanelFixture.h"
 #include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
 
@@ -51,6 +54,18 @@ TEST_P(ToastPlaceTest, AToastOverThePanelCoversNoHeaderAndNoButton) {
   for (eng::Node* part : covered) {
     EXPECT_FALSE(overlap(toast, eng::RectTransform(*part).screenBounds())) << "the toast covers " << part->path();
   }
+}
+
+TEST_F(MetaPanelTest, TheToastOfACollectedAwardTakesThePlaceOfThePanelUnderIt) {
+  G1_Pondro_Global::showUiPrefab("turnTable", true);
+  stepFrames(40);
+  G1_Pondro_AwardGetPanel::open(G1_Pondro_Award::of(100, 0, 0, 0), false);
+  stepFrames(30);
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/awardGetPanel/panel/btnGet2"));
+  stepFrames(64);
+  ASSERT_EQ(toastBounds().size(), 1u);
+  const eng::Rect place = eng::RectTransform(*world.find("Canvas/turnTable/toastPlace")).screenBounds();
+  EXPECT_NEAR(toastBounds()[0].center().y, place.center().y, 0.5f) << "not where the reward panel was";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPanel, ToastPlaceTest,

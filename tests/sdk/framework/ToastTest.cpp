@@ -205,7 +205,7 @@ class ToastPlaceTest : public ToastTest {
   eng::Node* high = nullptr;
 };
 
-TEST_F(ToastPlaceTest, AToastShowsAtThePlaceThePanelOpenedLastNamesAndWithoutOneAtItsOwnHeight) {
+TEST_F(ToastPlaceTest, AToastShowsAtThePlaceOfThePanelOpenedLastThatStaysAndWithoutOneAtItsOwnHeight) {
   TesmerSDK_CommonSimpleTool::ShowToast("a");
   step(1);
   expectAt(toast(), low, "the one place there is, on another canvas");
@@ -213,9 +213,9 @@ TEST_F(ToastPlaceTest, AToastShowsAtThePlaceThePanelOpenedLastNamesAndWithoutOne
   TesmerSDK_CommonSimpleTool::ShowToast("b");
   step(1);
   expectAt(toasts().back(), high, "the panel opened last");
-  high->setActive(false);
+  TesmerSDK_ToastPlace::putAway(*high);
   TesmerSDK_CommonSimpleTool::ShowToast("c");
-  expectAt(toasts().back(), low, "back under the panel that was opened before");
+  expectAt(toasts().back(), low, "a panel on its way out, still on the screen, gives up its place");
   low->destroy();
   world.step(1.0f / 60);
   TesmerSDK_CommonSimpleTool::HideAllToast();
