@@ -56,7 +56,8 @@ void TesmerSDK_ShowToastBase::showToast(const std::string& des) {
   eng::Node* toast = node();
   toast->setLocalScale({1, 1, 1});
   toast->setActive(true);
-  toast->setLocalPosition({placeAt().x, placeAt().y, 0});
+  const eng::Vec2 at = placeAt();
+  toast->setLocalPosition({at.x, at.y, 0});
   playShow();
 }
 

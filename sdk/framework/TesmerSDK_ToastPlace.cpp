@@ -43,6 +43,5 @@ void TesmerSDK_ToastPlace::onEnable() {
 }
 
 void TesmerSDK_ToastPlace::onDisable() {
-  std::erase_if(places(),
-                [this](const eng::Weak<TesmerSDK_ToastPlace>& place) { return !place || place == this; });
+  std::erase_if(places(), [this](const eng::Weak<TesmerSDK_ToastPlace>& place) { return !place || place == this; });
 }

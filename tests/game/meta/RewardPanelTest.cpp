@@ -322,7 +322,8 @@ TEST_F(PropOfferTest, TooFewCoinsTakeNothingAndOpenTheStoreEnoughBuyOneWithoutAD
   EXPECT_GT(store->siblingIndex(), world.find("Canvas/propGetDia")->siblingIndex()) << "the store stacks on top";
   EXPECT_TRUE(store->find("mask")->activeInHierarchy()) << "over a mask of its own";
   stepFrames(64);  // the store in place, the toast grown to its size
-  std::vector<eng::Node*> covered = {store->find("panel/head"), store->find("panel/close"), store->find("panel/balance"),
+  std::vector<eng::Node*> covered = {store->find("panel/head"), store->find("panel/close"),
+                                     store->find("panel/balance"),
                                      store->find("panel/scroll/storeWrap/videoOffer/videogetcoin")};
   ASSERT_EQ(toastBounds().size(), 1u);
   for (eng::Node* part : covered) {

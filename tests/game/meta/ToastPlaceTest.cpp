@@ -68,8 +68,7 @@ TEST_F(MetaPanelTest, TheToastOfACollectedAwardTakesThePlaceOfThePanelUnderIt) {
   EXPECT_NEAR(toastBounds()[0].center().y, place.center().y, 0.5f) << "not where the reward panel was";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPanel, ToastPlaceTest,
-                         ::testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(EveryPanel, ToastPlaceTest, ::testing::ValuesIn([] {
                            std::vector<Case> cases;
                            for (const char* panel : {"storePage", "luckyBox", "winPage", "failPage", "propGetDia",
                                                      "awardGetPanel", "giftBox", "signPage", "turnTable"}) {
@@ -77,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPanel, ToastPlaceTest,
                            }
                            return cases;
                          }()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.panel) + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<Case>& tested) {
+                           return std::string(tested.param.panel) + std::to_string(tested.param.height);
                          });
 
 }  // namespace
