@@ -133,7 +133,18 @@ void G1_Pondro_Game::awake() {
     TesmerSDK_CommonInit::Init("G1_Pondro", {});
   }
   addBoardSounds();
+  showBoardParts(false);
   if (eng::Text* label = timeLab.get()) timeLabColor_ = label->color();
+}
+
+void G1_Pondro_Game::showBoardParts(bool shown) {
+  for (const eng::Weak<eng::Node>* part : {&stage, &topUI, &bottomUI}) {
+    eng::Node* node = part->get();
+    if (!node) continue;
+    auto* group = node->getComponent<eng::CanvasGroup>();
+    if (!group) group = &node->addComponent<eng::CanvasGroup>();
+    group->setAlpha(shown ? 1 : 0);
+  }
 }
 
 void G1_Pondro_Game::start() {
@@ -176,6 +187,7 @@ void G1_Pondro_Game::initScene() {
   updateClock();
   updateProp();
   updatePro();
+  showBoardParts(true);
   G1_Pondro_Global::gameDotStart(level);
 
   levelRun_ = {levelRun_.serial + 1, level, saved.has_value(), G1_Pondro_Link::getResidue(linkConfig)};

@@ -208,6 +208,10 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   // Pauses the board's loops (the lucky-box chest's, the hint's, the clock's) while a dialog is
   // open over the board, and plays them on once none is.
   void restUnderDialogs();
+  // The board, its top bar and its prop bar stay unseen from the scene's first frame until the
+  // first level is dealt: before that the board's frame has no size yet and the counters no
+  // numbers, which a player would see flash past.
+  void showBoardParts(bool shown);
   // Stores the win as the board clears, in one commit: the saved level erased, the level moved
   // on, the level's stars (those still flying too) in the gift-box meter.
   void storeWin();

@@ -12,6 +12,7 @@
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
+#include "sdk/framework/TesmerSDK_ToastPlace.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void G1_Pondro_AwardPanelBase::getCall() {
   if (collected_) return;
   collected_ = true;
   G1_Pondro_Award::credit(data);
+  TesmerSDK_ToastPlace::putAway(*node());
   node()->destroy();
   if (closeCall && !opener_.lost()) {
     eng::runGuarded([this] { return "G1_Pondro_AwardPanelBase: closeCall of " + node()->name(); }, closeCall);
@@ -67,6 +69,12 @@ void G1_Pondro_AwardPanelBase::doubled() {
   data = G1_Pondro_Award::times(data, 2);
   updateItem();
   if (eng::Node* video = btnVideo.get()) video->setActive(false);
+  // The get button sat beside the video button; alone, it belongs in the middle.
+  if (eng::Node* get = btnGet.get()) {
+    eng::Vec3 at = get->localPosition();
+    at.x = 0;
+    get->setLocalPosition(at);
+  }
 }
 
 void G1_Pondro_AwardPanelBase::showAward() {

@@ -17,6 +17,7 @@
 #include "game/level/G1_Pondro_Global.h"
 #include "game/meta/MO_Tool.h"
 #include "sdk/framework/TesmerSDK_EventCenter.h"
+#include "sdk/framework/TesmerSDK_ToastPlace.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void G1_Pondro_DiaBase::animaPanel(bool show, bool hide) {
   if (closing) {
     if (closing_) return;
     closing_ = true;
+    TesmerSDK_ToastPlace::putAway(*node());
     callOpener(readyCloseAct, "readyCloseAct");
   }
   if (show && !autoAnima) {

@@ -132,16 +132,24 @@ void G1_Pondro_Gameover::getGiftBox() {
           return;
         }
         if (eng::Image* fill = bar.get()) fill->setFillAmount(0);
+        showPage(false);
         // The meter moves on when the gift is collected, whether or not this panel is still there.
         receiver->receiveGift(award, [self] {
           const bool spent = spendFullMeter();
           if (G1_Pondro_Gameover* panel = self.get()) {
             panel->giftBoxOpening_ = false;
+            panel->showPage(true);
             if (spent) panel->updateStarPro(true);
           }
         });
       },
       nullptr, this);
+}
+
+void G1_Pondro_Gameover::showPage(bool shown) {
+  for (const char* part : {"panel", "toastPlace"}) {
+    if (eng::Node* node = this->node()->find(part)) node->setActive(shown);
+  }
 }
 
 bool G1_Pondro_Gameover::spendFullMeter() {
@@ -161,8 +169,9 @@ void G1_Pondro_Gameover::restartGame() {
 
 void G1_Pondro_Gameover::reviveCoin() {
   if (G1_Pondro_CoinMgr::getVal() < kRevivePrice) {
-    TesmerSDK_CommonSimpleTool::ShowToast(G1_Pondro_i18nMgr::getString("notcoin"));
+    // The store first, so that the toast takes the place the store names for it.
     G1_Pondro_Global::showUiPrefab(kStorePage, true, nullptr, nullptr, this);
+    TesmerSDK_CommonSimpleTool::ShowToast(G1_Pondro_i18nMgr::getString("notcoin"));
     return;
   }
   G1_Pondro_CoinMgr::add(-kRevivePrice);

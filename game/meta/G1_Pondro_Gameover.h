@@ -73,7 +73,9 @@ class G1_Pondro_Gameover : public G1_Pondro_DiaBase {
   G1_Pondro_Game* game() const;
   // The revive itself: 5400 ticks, the tiles popped in again, the panel closed.
   void revive();
-  void giftCollected();
+  // The page's body and its toast place, put away while a gift box shows over the page, so that
+  // only the box is seen above the mask.
+  void showPage(bool shown);
   void writeMeter(int32_t stars, int32_t goal);
 
   bool leaving_ = false;         // on the way home

@@ -69,8 +69,9 @@ void G1_Pondro_GetProps::coinBuy() {
     return;
   }
   if (G1_Pondro_CoinMgr::getVal() < price->second) {
-    TesmerSDK_CommonSimpleTool::ShowToast(G1_Pondro_i18nMgr::getString("notcoin"));
+    // The store first, so that the toast takes the place the store names for it.
     G1_Pondro_Global::showUiPrefab("storePage", true);
+    TesmerSDK_CommonSimpleTool::ShowToast(G1_Pondro_i18nMgr::getString("notcoin"));
     return;
   }
   G1_Pondro_CoinMgr::add(-price->second);

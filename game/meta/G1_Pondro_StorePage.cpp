@@ -21,6 +21,7 @@ void moveBy(eng::Node& node, float dy) { node.setLocalPosition(node.localPositio
 }  // namespace
 
 void G1_Pondro_StorePage::bind(eng::Fields& fields) {
+  G1_Pondro_DiaBase::bind(fields);
   fields.ref("storeWrap", storeWrap, eng::Required);
   fields.ref("head", head);
   fields.ref("scrollNd", scrollNd);
@@ -82,10 +83,12 @@ void G1_Pondro_StorePage::videoCoin() {
 }
 
 void G1_Pondro_StorePage::btnCall(const std::string& type) {
+  if (type == "close") {
+    closeDia();  // which plays the click sound itself
+    return;
+  }
   if (type == "videogetcoin") {
     videoCoin();
-  } else if (type == "close") {
-    node()->destroy();
   } else {
     eng::Log::warning("G1_Pondro_StorePage: no command \"" + type + "\" (videogetcoin, close)");
   }

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/ui/CommandHandler.h"
+#include "game/meta/G1_Pondro_DiaBase.h"
 
-// The coin store ("storePage"): a page over the whole canvas whose one offer gives 200 coins for
-// a rewarded video, through the reward panel, as often as the player likes. It opens from the
-// home screen, from the plus of every coin widget and where a payment lacks coins.
-class G1_Pondro_StorePage : public eng::Component, public eng::CommandHandler {
+// The coin store ("storePage"): a dialog over the whole canvas, with its own mask, one framed
+// body holding its header, its coin balance and its close button, whose one offer gives 200
+// coins for a rewarded video, through the reward panel, as often as the player likes. It opens
+// from the home screen, from the plus of every coin widget and where a payment lacks coins (over
+// the panel that asked for the coins), and closes with the dialogs' animation.
+class G1_Pondro_StorePage : public G1_Pondro_DiaBase {
  public:
   static constexpr int32_t kVideoCoins = 200;
 
@@ -21,7 +22,8 @@ class G1_Pondro_StorePage : public eng::Component, public eng::CommandHandler {
   void videoCoin();
   bool waitsForVideo() const { return waitingForVideo_; }
 
-  // "videogetcoin" and "close"; every command plays the click sound.
+  // "videogetcoin" and "close" (the dialogs' close, with its animation); every command plays the
+  // click sound.
   void btnCall(const std::string& type) override;
   void bind(eng::Fields& fields) override;
 

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
+#include "sdk/framework/TesmerSDK_ToastPlace.h"
 
 namespace {
 
@@ -55,17 +56,27 @@ void TesmerSDK_ShowToastBase::showToast(const std::string& des) {
   eng::Node* toast = node();
   toast->setLocalScale({1, 1, 1});
   toast->setActive(true);
-  float height = TesmerSDK_ConfigData::isVertical ? kPortraitHeight : kLandscapeHeight;
-  toast->setLocalPosition({0, posYPct * height, 0});
+  const eng::Vec2 at = placeAt();
+  toast->setLocalPosition({at.x, at.y, 0});
   playShow();
+}
+
+eng::Vec2 TesmerSDK_ShowToastBase::placeAt() const {
+  if (const TesmerSDK_ToastPlace* place = TesmerSDK_ToastPlace::current()) {
+    if (std::optional<eng::Vec2> centre = place->centreFor(*node())) return *centre;
+  }
+  const float height = TesmerSDK_ConfigData::isVertical ? kPortraitHeight : kLandscapeHeight;
+  return {0, posYPct * height};
 }
 
 void TesmerSDK_ShowToastBase::playShow() {
   auto& tweens = eng::Tweens::current();
   eng::Node* toast = node();
   const float d = duration();
-  const eng::Vec3 start{initPos.x, initPos.y, 0};
-  const eng::Vec3 raised{initPos.x, initPos.y + moveDis, 0};
+  // A panel's place moves the whole animation there; without one it starts at initPos.
+  const eng::Vec2 origin = TesmerSDK_ToastPlace::current() ? placeAt() : eng::Vec2{};
+  const eng::Vec3 start{origin.x + initPos.x, origin.y + initPos.y, 0};
+  const eng::Vec3 raised{start.x, start.y + moveDis, 0};
   auto shown = [this] { invoke(kHideAction, stayTime, [this] { _hideAction(); }); };
   switch (showType) {
     case TesmerSDK_ToasShowType::Fade:

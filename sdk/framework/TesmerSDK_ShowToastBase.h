@@ -29,7 +29,8 @@ class TesmerSDK_ShowToastBase : public eng::Component {
   float stayTime = 1;
   float range = 1;  // factor on moveDis
   float speed = 1;
-  float posYPct = 0.3f;  // height above the centre, as a fraction of the reference height
+  float posYPct = 0.3f;  // height above the centre, as a fraction of the reference height, where no panel
+                         // names a place (TesmerSDK_ToastPlace)
   eng::Weak<eng::Text> txt;
   eng::Vec2 initPos;  // where the move animations start
   float time = 1;
@@ -49,6 +50,9 @@ class TesmerSDK_ShowToastBase : public eng::Component {
   static constexpr const char* kHideAction = "_hideAction";
 
   float duration() const { return time * speed; }
+  // Where the toast shows: at the place the panel on top names (TesmerSDK_ToastPlace), or
+  // posYPct of the reference height above the centre.
+  eng::Vec2 placeAt() const;
   // Stops the running animation and the pending hide.
   void stopAll();
   void playShow();

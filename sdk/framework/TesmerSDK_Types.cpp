@@ -7,6 +7,7 @@
 #include "sdk/framework/TesmerSDK_LoadingPanel.h"
 #include "sdk/framework/TesmerSDK_ScreenFit.h"
 #include "sdk/framework/TesmerSDK_ShowToastBase.h"
+#include "sdk/framework/TesmerSDK_ToastPlace.h"
 #include "sdk/framework/TesmerSDK_UIClickPermeate.h"
 
 void registerSdkFrameworkTypes() {
@@ -17,5 +18,6 @@ void registerSdkFrameworkTypes() {
   eng::ComponentTypes::add<TesmerSDK_LoadingPanel>("TesmerSDK_LoadingPanel");
   eng::ComponentTypes::add<TesmerSDK_ScalerInit>("TesmerSDK_ScalerInit");
   eng::ComponentTypes::add<TesmerSDK_ShowToastBase>("TesmerSDK_ShowToastBase");
+  eng::ComponentTypes::add<TesmerSDK_ToastPlace>("TesmerSDK_ToastPlace");
   eng::ComponentTypes::add<TesmerSDK_UIClickPermeate>("TesmerSDK_UIClickPermeate");
 }

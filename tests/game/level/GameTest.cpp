@@ -9,6 +9,8 @@
 #include "board/CaseName.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "game/meta/G1_Pondro_Gameover.h"
 #include "game/meta/G1_Pondro_i18nLabel.h"
 #include "support/MountedDisk.h"
@@ -103,6 +105,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, GameScreens,
                              // 660 / (8 × 110), and the bars move 0.3 × 120 towards the middle.
                              ScreenCase{"Tall", 720, 1560, 660.0f / 880, 780 - 36, 36 + 120 - 780}),
                          CaseName{});
+
+TEST_F(GameTest, NoFrameShowsTheBoardBeforeItIsDealtWithItsCountersSet) {
+  eng::Screen::setSize(720, 1280);
+  world.scenes().loadScene("G1_Pondro_Game");
+  auto seen = [](eng::Node* part) {
+    auto* group = part ? part->getComponent<eng::CanvasGroup>() : nullptr;
+    return !group || group->alpha() > 0;
+  };
+  for (int frame = 0; frame < 60 && (!game() || game()->levelRun().serial == 0); ++frame) {
+    stepFrames(1);
+    G1_Pondro_Game* board = game();
+    if (!board) continue;
+    for (eng::Node* part : {board->stage.get(), board->topUI.get(), board->bottomUI.get()}) {
+      EXPECT_FALSE(seen(part) && board->levelRun().serial == 0)
+          << part->name() << " seen in frame " << frame << " before the level is dealt";
+    }
+  }
+  ASSERT_NE(game(), nullptr);
+  G1_Pondro_Game& board = *game();
+  for (eng::Node* part : {board.stage.get(), board.topUI.get(), board.bottomUI.get()}) EXPECT_TRUE(seen(part));
+  eng::Node* hintCount = world.find("Canvas/bottomUI/props/hint/num/Text");
+  ASSERT_NE(hintCount, nullptr);
+  EXPECT_EQ(hintCount->getComponent<eng::Text>()->text(), "100") << "the counters are set as it shows";
+  EXPECT_EQ(board.levelLab->text(), "Level 1");
+}
 
 TEST_F(GameTest, CellsSitOnTheirPitchAroundTheBoardsCentre) {
   loadBoard();

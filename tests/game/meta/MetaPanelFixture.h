@@ -96,6 +96,14 @@ class MetaPanelTest : public ServicesTest {
     }
     return texts;
   }
+  // Where the toasts that show lie on the screen.
+  std::vector<eng::Rect> toastBounds() const {
+    std::vector<eng::Rect> bounds;
+    for (const auto& toast : TesmerSDK_ShowToastMgr::GetInstance()->toastPool) {
+      if (toast && toast->activeInHierarchy()) bounds.push_back(eng::RectTransform(*toast).screenBounds());
+    }
+    return bounds;
+  }
   // The panels named `name` over the canvas.
   size_t opened(const std::string& name) const {
     size_t count = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/assets/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputHelpers.h"
 #include "game/meta/G1_Pondro_AlbumMgr.h"
@@ -30,6 +31,10 @@ constexpr const char* kPanel = "Canvas/awardGetPanel/panel/";
 constexpr auto award = &Award::of;
 
 int32_t props(const char* key) { return G1_Pondro_Global::getPropNumByKey(key, 0); }
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+  return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
 
 class RewardPanelTest : public MetaPanelTest {
  protected:
@@ -98,6 +103,7 @@ TEST_F(RewardPanelTest, ADoubleForAVideoRollsTheAmountsAndGetCreditsThemDoubled)
   openAward(award(100, 2, 0, 0));
   ASSERT_TRUE(eng::tapNode(world, std::string(kPanel) + "btnVideo"));
   EXPECT_FALSE(shown(std::string(kPanel) + "btnVideo")) << "one double a panel";
+  EXPECT_FLOAT_EQ(world.find(std::string(kPanel) + "btnGet")->localPosition().x, 0) << "alone, in the middle";
   stepFrames(8);
   const int rolling = std::stoi(text(std::string(kPanel) + "awardWrap/coin/num").substr(1));
   EXPECT_GT(rolling, 100);
@@ -253,6 +259,7 @@ TEST_F(GiftBoxTest, ADoubledBoxLeavesTheAwardListAsItWas) {
   openBox(G1_Pondro_AlbumMgr::giftAwardConfig[0], collected);
   stepFrames(20);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/giftBox/btnVideo"));
+  EXPECT_FLOAT_EQ(world.find("Canvas/giftBox/btnGet")->localPosition().x, 0) << "alone, in the middle";
   tapTogether({"Canvas/giftBox/btnGet", "Canvas/giftBox/btnGet"});
   EXPECT_EQ(G1_Pondro_CoinMgr::getVal(), 620);
   EXPECT_EQ(props("bomb"), 102);
@@ -339,8 +346,20 @@ TEST_F(PropOfferTest, TooFewCoinsTakeNothingAndOpenTheStoreEnoughBuyOneWithoutAD
   EXPECT_THAT(toastTexts(), Contains("Not enough coins"));
   EXPECT_EQ(opened("storePage"), 1u);
   EXPECT_EQ(opened("awardGetPanel"), 0u);
-  ASSERT_TRUE(eng::tapNode(world, "Canvas/storePage/close"));
-  stepFrames(1);
+  eng::Node* store = world.find("Canvas/storePage");
+  EXPECT_GT(store->siblingIndex(), world.find("Canvas/propGetDia")->siblingIndex()) << "the store stacks on top";
+  EXPECT_TRUE(store->find("mask")->activeInHierarchy()) << "over a mask of its own";
+  stepFrames(64);  // the store in place, the toast grown to its size
+  std::vector<eng::Node*> covered = {store->find("panel/head"), store->find("panel/close"),
+                                     store->find("panel/balance"),
+                                     store->find("panel/scroll/storeWrap/videoOffer/videogetcoin")};
+  ASSERT_EQ(toastBounds().size(), 1u);
+  for (eng::Node* part : covered) {
+    EXPECT_FALSE(overlap(toastBounds()[0], eng::RectTransform(*part).screenBounds()))
+        << "the toast covers " << part->path();
+  }
+  ASSERT_TRUE(eng::tapNode(world, "Canvas/storePage/panel/close"));
+  stepFrames(20);
 
   setCoins(50);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/propGetDia/panel/coinRow/btnBuy"));

@@ -31,13 +31,13 @@ TEST_F(StorePageTest, ComesInWithItsOfferFadingTheHeaderDroppingAndTheListSpring
     page = world.find("Canvas/storePage");
   }
   ASSERT_NE(page, nullptr) << "as it is made, before it starts";
-  eng::Node* head = page->find("head");
-  eng::Node* list = page->find("scroll");
+  eng::Node* head = page->find("panel/head");
+  eng::Node* list = page->find("panel/scroll");
   const float headY = head->localPosition().y, listY = list->localPosition().y;
   eng::CanvasGroup* offer = nullptr;
 
   stepFrames(1);  // the page starts
-  offer = page->find("scroll/storeWrap/videoOffer")->getComponent<eng::CanvasGroup>();
+  offer = page->find("panel/scroll/storeWrap/videoOffer")->getComponent<eng::CanvasGroup>();
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->alpha(), 0);
   EXPECT_NEAR(head->localPosition().y, headY + 50, 0.5f);
@@ -73,7 +73,7 @@ TEST_F(StorePageTest, EveryVideoWatchedPaysItsCoinsThroughTheRewardPanel) {
   openStore();
   stepFrames(30);
   for (int32_t coins : {220, 420}) {
-    tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+    tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
     EXPECT_THAT(awardShown(), ElementsAre("coin x200"));
     EXPECT_FALSE(awardButtonShown("btnVideo")) << "no double";
     collectAward();
@@ -86,16 +86,16 @@ TEST_F(StorePageTest, ATapWhileTheVideoPlaysAsksForNoSecondVideo) {
   onAndroidWithAChannel();
   openStore();
   stepFrames(30);
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   outlastBusyOverlay();
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 1) << "the store's own guard, the answer still pending";
   videoEnds(true);
   EXPECT_THAT(awardShown(), ElementsAre("coin x200")) << "one video, one award";
   EXPECT_EQ(awardPanelsOpen(), 1);
   collectAward();
   outlastBusyOverlay();
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 2) << "the offer is there again at once";
 }
 
@@ -103,19 +103,28 @@ TEST_F(StorePageTest, AMissedVideoGivesNothingAndTheOfferCanBeTriedAgain) {
   onAndroidWithAChannel();
   openStore();
   stepFrames(30);
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   videoEnds(false);
   stepFrames(kAwardPopFrames);
   EXPECT_EQ(awardPanelsOpen(), 0);
   outlastBusyOverlay();
-  tap("storePage/scroll/storeWrap/videoOffer/videogetcoin");
+  tap("storePage/panel/scroll/storeWrap/videoOffer/videogetcoin");
   EXPECT_EQ(videosAsked(), 2);
 }
 
-TEST_F(StorePageTest, CloseLeavesThePage) {
+TEST_F(StorePageTest, CloseRaisesAndFadesTheBodyAndThenLeavesThePage) {
   openStore();
-  tap("storePage/close");
-  stepFrames(1);
+  stepFrames(30);
+  eng::Node* body = find("panel");
+  const float restY = body->localPosition().y;
+  tap("storePage/panel/close");
+  stepFrames(9);
+  ASSERT_NE(page(), nullptr) << "it closes with the dialogs' animation";
+  EXPECT_GT(body->localPosition().y, restY + 10);
+  const float alpha = body->getComponent<eng::CanvasGroup>()->alpha();
+  EXPECT_GT(alpha, 0);
+  EXPECT_LT(alpha, 1);
+  stepFrames(12);
   EXPECT_EQ(page(), nullptr);
 }
 

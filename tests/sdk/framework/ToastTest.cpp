@@ -6,12 +6,15 @@
 #include "engine/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sdk/framework/TesmerSDK_CanvasDontDestory.h"
 #include "sdk/framework/TesmerSDK_CommonSimpleTool.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
 #include "sdk/framework/TesmerSDK_ShowToastMgr.h"
+#include "sdk/framework/TesmerSDK_ToastPlace.h"
 #include "sdk/framework/TesmerSDK_Types.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
@@ -167,6 +170,66 @@ TEST_F(ToastTest, AMissingTemplateIsLoggedAndNothingShows) {
   EXPECT_TRUE(toasts().empty());
   EXPECT_TRUE(log.contains("no toast template \"prefab/other/toastNode\" in the game's folder or the SDK's",
                            eng::LogLevel::Warning));
+}
+
+// A game canvas of the reference size with two panels that name a place for toasts.
+class ToastPlaceTest : public ToastTest {
+ protected:
+  void SetUp() override {
+    ToastTest::SetUp();
+    canvas = world.createNode("Canvas");
+    canvas->addComponent<eng::Canvas>();
+    canvas->addComponent<eng::CanvasScaler>();
+    low = place("low", {0, -400});
+    high = place("high", {60, 200});
+    high->setActive(false);
+    world.step(1.0f / 60);
+  }
+  eng::Node* place(const std::string& name, eng::Vec2 at) {
+    eng::Node* node = world.createNode(name, canvas);
+    eng::RectTransform(*node).setSize({400, 80});
+    node->setLocalPosition({at.x, at.y, 0});
+    node->addComponent<TesmerSDK_ToastPlace>();
+    return node;
+  }
+  // The centre of a node on the screen.
+  static eng::Vec2 centre(eng::Node& node) { return eng::RectTransform(node).screenBounds().center(); }
+  void expectAt(eng::Node* shown, eng::Node* at, const char* why) {
+    const eng::Vec2 got = centre(*shown), want = centre(*at);
+    EXPECT_NEAR(got.x, want.x, 0.5f) << why;
+    EXPECT_NEAR(got.y, want.y, 0.5f) << why;
+  }
+
+  eng::Node* canvas = nullptr;
+  eng::Node* low = nullptr;
+  eng::Node* high = nullptr;
+};
+
+TEST_F(ToastPlaceTest, AToastShowsAtThePlaceOfThePanelOpenedLastThatStaysAndWithoutOneAtItsOwnHeight) {
+  TesmerSDK_CommonSimpleTool::ShowToast("a");
+  step(1);
+  expectAt(toast(), low, "the one place there is, on another canvas");
+  high->setActive(true);
+  TesmerSDK_CommonSimpleTool::ShowToast("b");
+  step(1);
+  expectAt(toasts().back(), high, "the panel opened last");
+  TesmerSDK_ToastPlace::putAway(*high);
+  TesmerSDK_CommonSimpleTool::ShowToast("c");
+  expectAt(toasts().back(), low, "a panel on its way out, still on the screen, gives up its place");
+  low->destroy();
+  world.step(1.0f / 60);
+  TesmerSDK_CommonSimpleTool::HideAllToast();
+  step(1);
+  TesmerSDK_CommonSimpleTool::ShowToast("d");
+  EXPECT_EQ(toast()->localPosition().y, 384) << "no place: the template's height";
+}
+
+TEST_F(ToastPlaceTest, AMovingToastStartsAtThePlaceShiftedByItsStart) {
+  tree.write("G1_Pondro/prefab/other/toastNode.json",
+             toastTemplate(R"("showType": 3, "hideType": 3, "initPos": [0, -50], "moveDis": 50)"));
+  TesmerSDK_CommonSimpleTool::ShowToast("a");
+  step(1);
+  expectAt(toast(), low, "-50 from the place, then 50 up");
 }
 
 }  // namespace
