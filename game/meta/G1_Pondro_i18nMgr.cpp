@@ -14,7 +14,7 @@
 #include "game/meta/G1_Pondro_i18nLabel.h"
 #include "game/meta/G1_Pondro_i18nSprite.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "sdk/services/TesmerSDK_Yinsi.h"
 #include "sdk/services/TesmerSDK_ageAppropriate.h"
 #include "sdk/services/TesmerSDK_verified.h"
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 namespace {
 

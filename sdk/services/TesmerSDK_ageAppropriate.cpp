@@ -8,7 +8,7 @@
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "sdk/services/TesmerSDK_AgeNotice.h"
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 namespace {
 

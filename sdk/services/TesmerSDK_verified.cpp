@@ -13,7 +13,7 @@
 #include "sdk/framework/TesmerSDK_ResMgr.h"
 #include "sdk/services/TesmerSDK_Endpoints.h"
 #include "sdk/services/TesmerSDK_IdCard.h"
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 
 namespace {

@@ -78,7 +78,7 @@ std::optional<Raster> badge(const Rating& rating, const Caption& captionText, TT
   picture.fill(foot, rgb(rating.rim));
   picture.fill(outline(grown(body, -1), 2), rgb(rating.rim));
   drawCentred(picture, *number, 56, 36, 34);
-  drawCentred(picture, *caption, 58, 36, 72);
+  drawCentred(picture, *caption, 54, 36, 72);
   return picture;
 }
 

@@ -15,7 +15,7 @@
 
 #include "engine/assets/Resources.h"
 #include "game/meta/G1_Pondro_i18nMgr.h"
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 #include "support/WorldFixture.h"
 
 namespace {

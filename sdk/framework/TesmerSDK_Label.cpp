@@ -1,9 +1,9 @@
-#include "sdk/services/TesmerSDK_Label.h"
+#include "sdk/framework/TesmerSDK_Label.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 void TesmerSDK_Label::bind(eng::Fields& fields) { fields.value("key", key); }
 

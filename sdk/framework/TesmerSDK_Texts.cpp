@@ -1,4 +1,4 @@
-#include "sdk/services/TesmerSDK_Texts.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 #include <set>
 #include <string_view>
@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Platform.h"
-#include "sdk/services/TesmerSDK_AgeNotice.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ constexpr Entry kTexts[] = {
     {"tesmer_verified_submit", "提交认证", "Verify"},
     {"tesmer_verified_ok", "认证成功", "Verification succeeded"},
     {"tesmer_verified_rejected", "信息错误，认证失败", "Incorrect details: verification failed"},
-    // the age notice
-    {"tesmer_age_title", TesmerSDK_AgeNotice::kChineseTitle, TesmerSDK_AgeNotice::kEnglishTitle},
+    // the age notice (its text is TesmerSDK_AgeNotice's)
+    {"tesmer_age_title", "适龄提示", "Age Reminder"},
 };
 
 struct State {
