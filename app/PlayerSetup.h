@@ -32,7 +32,8 @@ bool knownScene(const eng::SceneManager& scenes, const std::string& name);
 // pictures load while the window is already there; what it loads stays for the scene.
 bool sceneLoads(eng::SceneManager& scenes, const std::string& name);
 // The language of the texts: the player's choice, else the system's. It is chosen before the
-// first scene loads, so that every label of it reads in that language.
+// first scene loads, so that every label of it reads in that language; the SDK's dialogs and
+// the age icon follow the same choice.
 void chooseLanguage(const PlayerOptions& options);
 // With --server the world's HTTP client gets `transport`, and the SDK its service address and
 // content host, both at options.serverUrl (the reference server serves the two); without it the

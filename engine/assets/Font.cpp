@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
@@ -31,7 +32,27 @@ bool isCjk(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
+// Characters a line must not start with: closing brackets and quotes, and the marks that
+// follow what they close or end (a comma, a full stop, an ellipsis, …), full-width and ASCII.
+bool isNoLineStart(char32_t c) {
+  static constexpr std::u32string_view kClosing =
+      U"，。、；：？！）」』】》〉…‥"
+      U"”’〕〗〟］｝．·・—～,.;:?!)]}%";
+  return kClosing.find(c) != std::u32string_view::npos;
+}
+
+// Characters a line must not end with: opening brackets and quotes.
+bool isNoLineEnd(char32_t c) {
+  static constexpr std::u32string_view kOpening = U"（「『【《〈“‘〔〖［｛([{";
+  return kOpening.find(c) != std::u32string_view::npos;
+}
+
 }  // namespace
+
+bool Font::breakableBetween(char32_t before, char32_t after) {
+  if (isNoLineStart(after) || isNoLineEnd(before)) return false;
+  return isSpace(before) || isSpace(after) || isCjk(before) || isCjk(after);
+}
 
 // The font file (read by FreeType as it needs it) or its bytes, and one SDL_ttf face per point
 // size, opened on first use.
@@ -176,9 +197,7 @@ std::vector<std::string> Font::wrap(std::string_view paragraph, int pointSize, f
     return low;
   };
   auto breakable = [&](size_t boundary) {  // between points[boundary - 1] and points[boundary]
-    char32_t before = points[boundary - 1].value;
-    char32_t after = points[boundary].value;
-    return isSpace(before) || isSpace(after) || isCjk(before) || isCjk(after);
+    return breakableBetween(points[boundary - 1].value, points[boundary].value);
   };
 
   std::vector<std::string> lines;

@@ -41,10 +41,16 @@ class Font : public Asset {
   int ascent(int pointSize) const;      // baseline to the top of the tallest glyph
   int textWidth(std::string_view text, int pointSize) const;
 
-  // Breaks one paragraph (no line breaks in it) into lines no wider than `maxWidth`: between
-  // words at spaces, and between any two characters next to a CJK character. A word wider than
-  // the line is split between characters; every line holds at least one character. The time
-  // grows with the paragraph's length, not its square: only texts about a line long are measured.
+  // Whether a line may break between these two characters: at spaces and next to a CJK
+  // character, but never before closing punctuation or a full stop (，。、；：？！）」』】》… and
+  // their ASCII cousins) nor after opening punctuation (（「『【《〈 and "([{").
+  static bool breakableBetween(char32_t before, char32_t after);
+
+  // Breaks one paragraph (no line breaks in it) into lines no wider than `maxWidth`, at the
+  // boundaries breakableBetween() allows: a character that may not start a line takes the one
+  // before it to the next line. A word (or a run no rule lets break) wider than the line is
+  // split between characters; every line holds at least one character. The time grows with the
+  // paragraph's length, not its square: only texts about a line long are measured.
   std::vector<std::string> wrap(std::string_view paragraph, int pointSize, float maxWidth) const;
 
   // One line of text as an image; empty for an empty text or an unusable size.

@@ -14,6 +14,7 @@
 #include "game/meta/G1_Pondro_i18nLabel.h"
 #include "game/meta/G1_Pondro_i18nSprite.h"
 #include "sdk/framework/TesmerSDK_ResMgr.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void G1_Pondro_i18nMgr::checkInit() {
 void G1_Pondro_i18nMgr::setLanguage(const std::string& lan) {
   if (lan == language) return;
   language = lan;
+  TesmerSDK_Texts::SetLanguage(lan);  // the SDK's dialogs read in the game's language
   reloadLabel();
   reloadSprite();
 }

@@ -32,6 +32,7 @@
 #include "sdk/services/TesmerSDK_Yinsi.h"
 #include "sdk/services/TesmerSDK_ageAppropriate.h"
 #include "sdk/services/TesmerSDK_verified.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 namespace {
 
@@ -360,6 +361,11 @@ std::string TesmerSDKManager::GetISBNContent() { return sdk().isbn; }
 
 // ---------------------------------------------------------------- age rating
 
+std::string TesmerSDKManager::AgeIconPath(int32_t age, bool chinese) {
+  // The icon's caption is part of its picture: one picture for each language.
+  return "image/ageAppropriate/age" + std::to_string(age) + (chinese ? "" : "_en");
+}
+
 int32_t TesmerSDKManager::GetAgeIconInd() {
   int32_t code = TesmerSDK_ConfigData::tesmer_AgeAppropriate;
   if (code == 100 || code == -1) {
@@ -370,9 +376,8 @@ int32_t TesmerSDKManager::GetAgeIconInd() {
 }
 
 std::pair<std::string, std::string> TesmerSDKManager::GetAgeContent() {
-  bool chinese = eng::Platform::systemLanguage().find("Chinese") != std::string::npos;
-  return {TesmerSDK_AgeNotice::Text(GetAgeIconInd(), chinese),
-          chinese ? TesmerSDK_AgeNotice::kChineseTitle : TesmerSDK_AgeNotice::kEnglishTitle};
+  return {TesmerSDK_AgeNotice::Text(GetAgeIconInd(), TesmerSDK_Texts::Chinese()),
+          TesmerSDK_Texts::Get("tesmer_age_title")};
 }
 
 void TesmerSDKManager::showAge(eng::Node* obj, eng::Node* parent) {
@@ -383,7 +388,7 @@ void TesmerSDKManager::showAge(eng::Node* obj, eng::Node* parent) {
     return;
   }
   auto sprite = TesmerSDK_ResMgr::GetInstance()->Load<eng::Sprite>(
-      "image/ageAppropriate/age" + std::to_string(TesmerSDK_ageAppropriate::ageOfCode(code)), true, true);
+      AgeIconPath(TesmerSDK_ageAppropriate::ageOfCode(code), TesmerSDK_Texts::Chinese()), true, true);
   if (!sprite) {
     eng::Log::warning("TesmerSDKManager: no age-rating icon for the code " + std::to_string(code));
     return;

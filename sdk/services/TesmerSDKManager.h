@@ -111,7 +111,9 @@ class TesmerSDKManager : public TesmerSDK_SingletonAutoMono<TesmerSDKManager> {
   void showAge(eng::Node* obj, eng::Node* parent = nullptr);
   // 16, 12 or 8; 0 while no rating is shown.
   int32_t GetAgeIconInd();
-  // The notice and its title, in Chinese where the system language is, else in English.
+  // The icon picture for `age`, captioned in Chinese or in English.
+  static std::string AgeIconPath(int32_t age, bool chinese);
+  // The notice and its title, in the game's language (TesmerSDK_Texts).
   std::pair<std::string, std::string> GetAgeContent();
 
   // --- privacy consent and real-name verification (the game itself opens neither)

@@ -3,12 +3,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sdk/framework/TesmerSDKTimer.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
 #include "sdk/services/TesmerSDK_AgeNotice.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 
 namespace {
 
@@ -33,9 +33,8 @@ void TesmerSDK_ageAppropriate::awake() {
   int32_t age = ageOfCode(code);
   eng::Log::debug("tesmer ============AgeAppropriate=" + std::to_string(code == 0 ? 3 : code) +
                   "age:" + std::to_string(age));
-  bool chinese = eng::Platform::systemLanguage().find("Chinese") != std::string::npos;
-  bodyLabel->setText(TesmerSDK_AgeNotice::Text(age, chinese));
-  if (!chinese) titleLabel->setText(TesmerSDK_AgeNotice::kEnglishTitle);
+  bodyLabel->setText(TesmerSDK_AgeNotice::Text(age, TesmerSDK_Texts::Chinese()));
+  titleLabel->setText(TesmerSDK_Texts::Get("tesmer_age_title"));
   eng::Node* dialog = node();
   TesmerSDKTimer::Once(
       kLayoutPause,

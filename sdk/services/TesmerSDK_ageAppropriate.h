@@ -11,9 +11,8 @@ class Text;
 }
 
 // The age notice behind the age icon (template "prefab/other/ageAppropriate"): on waking it
-// fills its body with the notice for the age of the current rating, in Chinese where the system
-// language is Chinese, else in English under the title "Age Reminder", and then lets the scroll
-// area take the text's size. Its close button ("close") destroys it.
+// fills its title and body with the notice for the age of the current rating, in the game's
+// language (TesmerSDK_Texts), and then lets the scroll area take the text's size. Its close button ("close") destroys it.
 class TesmerSDK_ageAppropriate : public eng::Component, public eng::CommandHandler {
  public:
   static constexpr const char* kTemplate = "prefab/other/ageAppropriate";

@@ -13,6 +13,7 @@
 #include "sdk/framework/TesmerSDK_ResMgr.h"
 #include "sdk/services/TesmerSDK_Endpoints.h"
 #include "sdk/services/TesmerSDK_IdCard.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 #include "sdk/services/TesmerSDK_WebRequest.h"
 
 namespace {
@@ -103,9 +104,9 @@ void TesmerSDK_verified::checked(std::optional<int32_t> status) {
   // The status alone: the answer is the server's, and the log keeps nothing more of it.
   eng::Log::debug("checkFun返回:" + std::to_string(*status));
   if (*status == kVerified) {
-    TesmerSDK_CommonSimpleTool::ShowToast("认证成功");
+    TesmerSDK_CommonSimpleTool::ShowToast(TesmerSDK_Texts::Get("tesmer_verified_ok"));
     node()->destroy();
   } else if (*status == kRejected) {
-    TesmerSDK_CommonSimpleTool::ShowToast("信息错误，认证失败");
+    TesmerSDK_CommonSimpleTool::ShowToast(TesmerSDK_Texts::Get("tesmer_verified_rejected"));
   }
 }

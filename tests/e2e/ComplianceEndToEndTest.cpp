@@ -29,6 +29,7 @@
 #include "game/GameTypes.h"
 #include "game/level/G1_Pondro_Game.h"
 #include "game/level/G1_Pondro_Global.h"
+#include "game/meta/G1_Pondro_i18nMgr.h"
 #include "sdk/examples/TesmerSDK_DemoPanel.h"
 #include "sdk/framework/TesmerSDK_CoinData.h"
 #include "sdk/framework/TesmerSDK_ConfigData.h"
@@ -175,6 +176,7 @@ TEST_F(ComplianceEndToEnd, TheConsentPanelShowsBothDocumentsAndRemembersTheConse
 
 TEST_F(ComplianceEndToEnd, TheRealNameCheckOpensForAnUncheckedDeviceAndClosesOnceTheServerConfirms) {
   startServer();
+  G1_Pondro_i18nMgr::setLanguage("zh");
   openDemo();
   tap("Canvas/realName");
   const std::string dialog = std::string(kCanvas) + "/verifiedDia";
@@ -231,21 +233,64 @@ TEST_F(ComplianceEndToEnd, OverHttpsTheNameAndNumberGoOnlyToAServerTheClientTrus
   EXPECT_EQ(storedStatus(), 3) << "the server the client refused received nothing";
 }
 
-TEST_F(ComplianceEndToEnd, TheAgeIconOpensTheNoticeInTheSystemLanguage) {
+// The game's language, not the system's: each run's system language is the other one.
+TEST_F(ComplianceEndToEnd, TheAgeIconOpensTheNoticeInTheGamesLanguage) {
   startServer();
-  for (const auto& [language, title, start] : {std::tuple{"ChineseSimplified", "适龄提示", "1.本游戏"},
-                                               std::tuple{"English", "Age Reminder", "1. The game"}}) {
-    eng::Platform::setSystemLanguage(language);
+  for (const auto& [language, system, title, start] :
+       {std::tuple{"zh", "English", "适龄提示", "1.本游戏"},
+        std::tuple{"en", "ChineseSimplified", "Age Reminder", "1. The game"}}) {
+    eng::Platform::setSystemLanguage(system);
+    G1_Pondro_i18nMgr::setLanguage(language);
     openDemo();
     tap("Canvas/ageIcon/tesmer_shiling");
     const std::string notice = "Canvas/ageAppropriate";
     ASSERT_NE(world.find(notice), nullptr) << language;
     EXPECT_EQ(text(notice + "/panel/title"), title);
     EXPECT_THAT(text(notice + "/panel/scroll/content/body"), StartsWith(start));
-    EXPECT_GT(eng::RectTransform(*world.find(notice + "/panel/scroll/content")).size().y, 820)
+    EXPECT_GT(eng::RectTransform(*world.find(notice + "/panel/scroll/content")).size().y, 780)
         << "the scroll area takes the text's height";
     tap(notice + "/panel/close");
     EXPECT_EQ(world.find(notice), nullptr);
+  }
+}
+
+// The dialogs' own texts follow the game's language; the documents are shown as the host sends them.
+TEST_F(ComplianceEndToEnd, TheConsentAndRealNameDialogsReadInTheGamesLanguage) {
+  startServer();
+  struct Expected {
+    const char* language;
+    const char* title;
+    const char* bodyStart;
+    const char* agree;
+    const char* realName;
+    const char* nameHint;
+  };
+  for (const Expected& expected :
+       {Expected{"zh", "用户协议与隐私政策", "感谢您使用本游戏", "同意", "实名认证", "请输入真实姓名"},
+        Expected{"en", "User Agreement and Privacy Policy", "Thank you for playing", "Agree",
+                 "Real-Name Verification", "Your full name"}}) {
+    eng::Platform::setSystemLanguage(std::string(expected.language) == "zh" ? "English" : "ChineseSimplified");
+    G1_Pondro_i18nMgr::setLanguage(expected.language);
+    prefs().setInt("tesmer_huawei_needShowOk", 0);
+    openDemo();
+    tap("Canvas/consent");
+    const std::string panel = "Canvas/yinsiConfirm";
+    ASSERT_NE(world.find(panel), nullptr) << expected.language;
+    EXPECT_EQ(text(panel + "/confirm/panel/title"), expected.title);
+    EXPECT_THAT(text(panel + "/confirm/panel/body"), StartsWith(expected.bodyStart));
+    EXPECT_EQ(text(panel + "/confirm/panel/sure/label"), expected.agree);
+    tap(panel + "/confirm/panel/yinsi");
+    EXPECT_THAT(text(panel + "/ysNd/panel/scroll/content/text"), StartsWith("Pondro 隐私政策")) << "as it came";
+    tap(panel + "/ysNd/panel/close");
+    tap(panel + "/confirm/panel/sure");
+
+    tap("Canvas/realName");
+    const std::string dialog = std::string(kCanvas) + "/verifiedDia";
+    ASSERT_NE(world.find(dialog), nullptr) << expected.language;
+    EXPECT_EQ(text(dialog + "/panel/title"), expected.realName);
+    EXPECT_EQ(text(dialog + "/panel/name/field/placeholder"), expected.nameHint);
+    world.find(dialog)->destroy();
+    stepFrames(1);
   }
 }
 

@@ -54,9 +54,17 @@ void drawCentred(Raster& picture, const Raster& text, int maxWidth, float centre
                static_cast<int>(centreY - fitted.height() / 2.0f + 0.5f));
 }
 
-std::optional<Raster> badge(const Rating& rating, TTF_Font* numberFont, TTF_Font* captionFont) {
+// The caption in each language; the suffix ends the icon's name.
+struct Caption {
+  const char* suffix;
+  const char* text;
+};
+constexpr Caption kCaptions[] = {{"", "适龄提示"}, {"_en", "Age Rating"}};
+
+std::optional<Raster> badge(const Rating& rating, const Caption& captionText, TTF_Font* numberFont,
+                            TTF_Font* captionFont) {
   auto number = label(numberFont, std::to_string(rating.age) + "+");
-  auto caption = label(captionFont, "适龄提示");
+  auto caption = label(captionFont, captionText.text);
   if (!number || !caption) return std::nullopt;
   Raster picture(kWidth, kHeight);
   const Shape body = roundedRect({36, 43}, {32, 39}, 12);
@@ -70,7 +78,7 @@ std::optional<Raster> badge(const Rating& rating, TTF_Font* numberFont, TTF_Font
   picture.fill(foot, rgb(rating.rim));
   picture.fill(outline(grown(body, -1), 2), rgb(rating.rim));
   drawCentred(picture, *number, 56, 36, 34);
-  drawCentred(picture, *caption, 58, 36, 72);
+  drawCentred(picture, *caption, 54, 36, 72);
   return picture;
 }
 
@@ -86,9 +94,11 @@ std::optional<std::vector<NamedPicture>> drawAgeIcons(const std::filesystem::pat
   TTF_SetFontStyle(numberFont.get(), TTF_STYLE_BOLD);
   std::vector<NamedPicture> icons;
   for (const Rating& rating : kRatings) {
-    auto icon = badge(rating, numberFont.get(), captionFont.get());
-    if (!icon) return std::nullopt;
-    icons.push_back({"age" + std::to_string(rating.age), std::move(*icon)});
+    for (const Caption& caption : kCaptions) {
+      auto icon = badge(rating, caption, numberFont.get(), captionFont.get());
+      if (!icon) return std::nullopt;
+      icons.push_back({"age" + std::to_string(rating.age) + caption.suffix, std::move(*icon)});
+    }
   }
   return icons;
 }

@@ -67,18 +67,65 @@ TEST_F(FontTest, WrapsLatinAtSpacesAndChineseBetweenAnyCharacters) {
   EXPECT_EQ(font->wrap("abc", 24, 0), (Lines{"a", "b", "c"}));  // no room: one character a line
 }
 
+// The line-start and line-end rules of CJK text: the width fits the characters of `widthOf`.
+TEST_F(FontTest, NoLineStartsWithClosingPunctuationOrEndsWithOpeningPunctuation) {
+  ASSERT_TRUE(font);
+  struct Case {
+    const char* text;
+    const char* widthOf;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"我们重视您的隐私。请阅读", "我们重视", {"我们重视", "您的隐", "私。请阅", "读"}},
+      {"请阅读《用户协议》", "请阅读《", {"请阅读", "《用户协", "议》"}},
+      {"点击「同意」即可", "点击「", {"点击", "「同", "意」即", "可"}},
+      {"好的。」他说", "好的。", {"好", "的。」", "他说"}},  // two marks that may not start a line
+      {"甲乙丙、丁戊", "甲乙丙", {"甲乙", "丙、丁", "戊"}},
+      {"一二三：四", "一二三", {"一二", "三：四"}},
+      {"得分!", "得分", {"得", "分!"}},                          // the ASCII cousin
+      {"共三个(含)以上", "共三个(", {"共三个", "(含)以", "上"}},  // and an ASCII bracket
+      {"，，，，", "，，", {"，，", "，，"}},  // nothing may break: split rather than overflow
+      {"Hello, world (again).", "Hello, world (", {"Hello, world", "(again)."}},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(font->wrap(each.text, 24, static_cast<float>(font->textWidth(each.widthOf, 24))), each.lines)
+        << each.text;
+  }
+}
+
+TEST_F(FontTest, ALongChineseTextKeepsTheRulesOnEveryLine) {
+  ASSERT_TRUE(font);
+  const std::string text =
+      "感谢您使用本游戏！我们非常重视您的个人信息和隐私保护。在您开始游戏前，请仔细阅读《用户协议》与《隐私政策》，"
+      "了解我们如何收集、使用和保护您的信息（包括设备标识）。点击「同意」即表示您已阅读并同意全部条款。";
+  const std::u32string noStart = U"，。、；：？！）」』】》";
+  const std::u32string noEnd = U"（「『【《";
+  for (float width : {150.0f, 200.0f, 297.5f, 404.0f, 512.0f}) {
+    Lines lines = font->wrap(text, 28, width);
+    EXPECT_EQ(joined(lines, ""), text) << width;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::vector<eng::Utf8Char> points = eng::splitUtf8(lines[i]);
+      ASSERT_FALSE(points.empty());
+      EXPECT_LE(font->textWidth(lines[i], 28), width) << lines[i];
+      if (i > 0) {
+        EXPECT_EQ(noStart.find(points.front().value), std::u32string::npos) << width << ": " << lines[i];
+      }
+      if (i + 1 < lines.size()) {
+        EXPECT_EQ(noEnd.find(points.back().value), std::u32string::npos) << width << ": " << lines[i];
+      }
+    }
+  }
+}
+
 // The wrap as it was first written: each line's length found by a binary search over the whole
-// rest of the paragraph. The wrap must keep giving its lines, only sooner.
+// rest of the paragraph, then moved back to a boundary the line-breaking rules allow. The wrap
+// must keep giving its lines, only sooner.
 Lines referenceWrap(const Font& font, std::string_view paragraph, int size, float maxWidth) {
   std::vector<eng::Utf8Char> points = eng::splitUtf8(paragraph);
   auto bytesOf = [&](size_t first, size_t last) {
     return paragraph.substr(points[first].begin, points[last - 1].end - points[first].begin);
   };
   auto isSpace = [](char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; };
-  auto isCjk = [](char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-  };
   Lines lines;
   size_t first = 0;
   while (first < points.size()) {
@@ -97,11 +144,7 @@ Lines referenceWrap(const Font& font, std::string_view paragraph, int size, floa
       break;
     }
     size_t end = first + low;
-    auto breakable = [&](size_t at) {
-      char32_t before = points[at - 1].value;
-      char32_t after = points[at].value;
-      return isSpace(before) || isSpace(after) || isCjk(before) || isCjk(after);
-    };
+    auto breakable = [&](size_t at) { return Font::breakableBetween(points[at - 1].value, points[at].value); };
     while (end > first && !breakable(end)) --end;
     if (end == first) end = first + low;
     size_t lineEnd = end;

@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "sdk/framework/TesmerSDKTimer.h"
+#include "sdk/framework/TesmerSDK_Types.h"
 #include "sdk/services/TesmerSDKManager.h"
 #include "sdk/services/TesmerSDK_ServiceTypes.h"
 #include "sdk/services/TesmerSDK_Yinsi.h"
@@ -24,6 +25,7 @@ class ComplianceDialogsTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     eng::registerEngineTypes();
+    registerSdkFrameworkTypes();
     registerSdkServiceTypes();
     world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
     TesmerSDK_ConfigData::SetContentUrl("https://content.pondro.test");

@@ -17,6 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sdk/framework/TesmerSDK_GlobalValue.h"
+#include "sdk/framework/TesmerSDK_Types.h"
+#include "sdk/framework/TesmerSDK_Texts.h"
 #include "sdk/services/TesmerSDKBase.h"
 #include "sdk/services/TesmerSDKForAndroid.h"
 #include "sdk/services/TesmerSDKManager.h"
@@ -32,6 +34,7 @@ class TesmerSDKManagerTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     eng::registerEngineTypes();
+    registerSdkFrameworkTypes();
     registerSdkServiceTypes();
     world.service<eng::Resources>().setRoots({SOURCE_ASSETS, GENERATED_ASSETS});
   }
@@ -348,6 +351,11 @@ TEST_F(TesmerSDKManagerTest, TheAgeOfEachRatingCode) {
   EXPECT_EQ(englishTitle, "Age Reminder");
   EXPECT_NE(english.find("over the age of 12 and above. For minor users from the age of 12 to the age of 18"),
             std::string::npos);
+
+  TesmerSDK_Texts::SetLanguage("zh");  // the game's choice outweighs the system's
+  auto [chosen, chosenTitle] = sdk().GetAgeContent();
+  EXPECT_EQ(chosenTitle, "适龄提示");
+  EXPECT_TRUE(chosen.starts_with("1.本游戏")) << chosen.substr(0, 40);
 }
 
 TEST_F(TesmerSDKManagerTest, TheAgeIconComesOncePerNodeAndOpensTheNotice) {
@@ -362,6 +370,7 @@ TEST_F(TesmerSDKManagerTest, TheAgeIconComesOncePerNodeAndOpensTheNotice) {
             2);
 
   TesmerSDK_ConfigData::tesmer_AgeAppropriate = 2;
+  TesmerSDK_Texts::SetLanguage("zh");
   sdk().showAge(age, home);
   sdk().showAge(age, home);
   ASSERT_EQ(age->childCount(), 1u);
@@ -373,7 +382,15 @@ TEST_F(TesmerSDKManagerTest, TheAgeIconComesOncePerNodeAndOpensTheNotice) {
   EXPECT_EQ(image->sprite()->path(), "TesmerSDK/image/ageAppropriate/age12");
   EXPECT_EQ(icon->rect().sizeDelta, eng::Vec2(float(image->sprite()->width()), float(image->sprite()->height())));
 
-  eng::Platform::setSystemLanguage("English");
+  // Its caption is in the picture: in English, the English picture.
+  TesmerSDK_Texts::SetLanguage("en");
+  eng::Node* englishAge = world.createNode("englishAge", home);
+  sdk().showAge(englishAge, home);
+  ASSERT_NE(englishAge->find("tesmer_shiling"), nullptr);
+  auto* englishImage = englishAge->find("tesmer_shiling")->getComponent<eng::Image>();
+  ASSERT_NE(englishImage->sprite(), nullptr);
+  EXPECT_EQ(englishImage->sprite()->path(), "TesmerSDK/image/ageAppropriate/age12_en");
+
   stepFrames(1);
   ASSERT_TRUE(eng::tapNode(world, "Canvas/age/tesmer_shiling"));
   EXPECT_TRUE(log.contains("显示适龄弹窗"));

@@ -284,10 +284,10 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     const fs::path relative = fs::relative(entry.path(), out.path());
     EXPECT_TRUE(bytesOf(entry.path()) == bytesOf(kTree / relative)) << relative << " differs from the build's copy";
   }
-  EXPECT_EQ(files, 44u + 44u + 1u + 28u + 4u + 21u + 23u + 16u + 9u + 22u + 1u + 3u + 1u)
+  EXPECT_EQ(files, 44u + 44u + 1u + 28u + 4u + 21u + 23u + 16u + 9u + 22u + 1u + 6u + 1u)
       << "tiles, their greyed copies, the unknown tile, UI sprites, dialog sprites, board sprites, "
          "settings/store/lucky-box sprites, reward "
-         "sprites, screen sprites, sounds, the UI font, age icons, the privacy icon";
+         "sprites, screen sprites, sounds, the UI font, age icons in two languages, the privacy icon";
 }
 
 TEST(Generator, BadInputFailsWithOneClearLine) {
