@@ -60,10 +60,12 @@ void World::step(float deltaTime) {
   runStarts();
   runFixedSteps();
   runStarts();
-  forEachUpdating(Component::kOwnUpdate, [this](Component& c) { c.guarded("update", [&] { c.update(time_.deltaTime); }); });
+  forEachUpdating(Component::kOwnUpdate,
+                  [this](Component& c) { c.guarded("update", [&] { c.update(time_.deltaTime); }); });
   tasks_.step(time_);
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->animate(time_);
-  forEachUpdating(Component::kOwnLateUpdate, [this](Component& c) { c.guarded("lateUpdate", [&] { c.lateUpdate(time_.deltaTime); }); });
+  forEachUpdating(Component::kOwnLateUpdate,
+                  [this](Component& c) { c.guarded("lateUpdate", [&] { c.lateUpdate(time_.deltaTime); }); });
   runDestroys();
   scenes_.processSwitches();
   compactUpdating();

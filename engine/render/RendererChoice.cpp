@@ -88,7 +88,8 @@ bool xServerRendersDirectly() {
 }  // namespace
 
 bool isSoftwareRasteriser(std::string_view glRenderer) {
-  static constexpr std::array<std::string_view, 4> kSoftware = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+  static constexpr std::array<std::string_view, 4> kSoftware = {"llvmpipe", "softpipe", "swrast",
+                                                                "Software Rasterizer"};
   return std::any_of(kSoftware.begin(), kSoftware.end(),
                      [glRenderer](std::string_view name) { return glRenderer.find(name) != std::string_view::npos; });
 }
