@@ -9,7 +9,10 @@
 //                       "frames" is its length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/PlayerTypes.h"
@@ -115,5 +118,41 @@ void BM_AutoplayLevel(benchmark::State& state) {
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(levels));
 }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond);
+
+void BM_LevelStartFrame(benchmark::State& state) {
+  constexpr int kLevels = 3;
+  constexpr uint64_t kStartFrames = 120;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    eng::World world;
+    if (!loadBoard(world, 720, 1560)) {
+      state.SkipWithError("no software renderer here");
+      return;
+    }
+    std::ostringstream lines;
+    startAutoplay(world, kLevels, lines);
+    double longest = 0;
+    int serial = 0;
+    uint64_t startFrame = 0;
+    while (!autoplayFinished(world)) {
+      const auto begin = std::chrono::steady_clock::now();
+      world.step(kFrame);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      if (G1_Pondro_Game* game = board(world); game && game->levelRun().serial != serial) {
+        serial = game->levelRun().serial;
+        startFrame = world.time().frameCount;
+      }
+      if (serial > 0 && world.time().frameCount <= startFrame + kStartFrames) {
+        longest = std::max(longest, seconds);
+        frames.push_back(seconds);
+      }
+    }
+    state.SetIterationTime(longest);
+    world.reset();
+  }
+  std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
+  if (!frames.empty()) state.counters["median_ms"] = frames[frames.size() / 2] * 1000;
+}
+BENCHMARK(BM_LevelStartFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,7 +65,8 @@ class Component : public Object {
   virtual void onEnable() {}
   virtual void start() {}
   // The base versions note that the class has no step of its own there, which tells the world
-  // which components step every frame (see nextFrameIn). An override does not call them.
+  // which components step every frame (see nextFrameIn) and lets it pass them over in that step
+  // from then on. An override does not call them.
   virtual void fixedUpdate(float /*fixedDeltaTime*/) { ownSteps_ &= ~kOwnFixedUpdate; }
   virtual void update(float /*deltaTime*/) { ownSteps_ &= ~kOwnUpdate; }
   virtual void lateUpdate(float /*deltaTime*/) { ownSteps_ &= ~kOwnLateUpdate; }

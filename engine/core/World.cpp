@@ -60,10 +60,12 @@ void World::step(float deltaTime) {
   runStarts();
   runFixedSteps();
   runStarts();
-  forEachUpdating([this](Component& c) { c.guarded("update", [&] { c.update(time_.deltaTime); }); });
+  forEachUpdating(Component::kOwnUpdate,
+                  [this](Component& c) { c.guarded("update", [&] { c.update(time_.deltaTime); }); });
   tasks_.step(time_);
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->animate(time_);
-  forEachUpdating([this](Component& c) { c.guarded("lateUpdate", [&] { c.lateUpdate(time_.deltaTime); }); });
+  forEachUpdating(Component::kOwnLateUpdate,
+                  [this](Component& c) { c.guarded("lateUpdate", [&] { c.lateUpdate(time_.deltaTime); }); });
   runDestroys();
   scenes_.processSwitches();
   compactUpdating();
@@ -98,7 +100,8 @@ void World::runFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     ++steps;
-    forEachUpdating([this](Component& c) { c.guarded("fixedUpdate", [&] { c.fixedUpdate(time_.fixedDeltaTime); }); });
+    forEachUpdating(Component::kOwnFixedUpdate,
+                    [this](Component& c) { c.guarded("fixedUpdate", [&] { c.fixedUpdate(time_.fixedDeltaTime); }); });
   }
 }
 
@@ -114,11 +117,12 @@ void World::runStarts() {
 }
 
 template <class Call>
-void World::forEachUpdating(Call call) {
-  // Components enabled during the walk join in the next phase; disabled ones leave a gap.
+void World::forEachUpdating(uint8_t step, Call call) {
+  // Components enabled during the walk join in the next phase; disabled ones leave a gap. A
+  // component whose class has been seen to lack this step of its own is passed over.
   size_t count = updating_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (Component* component = updating_[i]) call(*component);
+    if (Component* component = updating_[i]; component && (component->ownSteps_ & step) != 0) call(*component);
   }
 }
 

@@ -83,7 +83,7 @@ class World {
   void runFixedSteps();
   void runStarts();
   template <class Call>
-  void forEachUpdating(Call call);
+  void forEachUpdating(uint8_t step, Call call);
   void runDestroys();
   void compactUpdating();
   void clearServices();

@@ -453,6 +453,7 @@ class Renderer::Backend {
         accelerated_ = true;
         textures_ = std::make_unique<Textures>(renderer_);
         drawnBy = std::string("accelerated, ") + info.name;
+        if (options_.renderer == RendererKind::Accelerated) warnOfSoftwareRasteriser();
       } else {
         Log::warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
         if (renderer_) SDL_DestroyRenderer(renderer_);

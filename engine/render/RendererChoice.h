@@ -18,4 +18,11 @@ struct RendererChoice {
 // The choice for a window on `videoDriver` (SDL's name of it).
 RendererChoice chooseRenderer(RendererKind asked, std::string_view videoDriver);
 
+// Whether a GL driver that names itself `glRenderer` (GL_RENDERER) draws on the processor rather
+// than on a graphics processor.
+bool isSoftwareRasteriser(std::string_view glRenderer);
+// Logs one warning when the GL context current now is such a driver: for a renderer that was
+// asked for by name, which auto would not have taken.
+void warnOfSoftwareRasteriser();
+
 }  // namespace eng

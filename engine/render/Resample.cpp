@@ -47,6 +47,11 @@ Taps tapsFor(int from, int to) {
   return result;
 }
 
+// sum += row × weight, float by float; the two never overlap.
+void addWeighted(float* __restrict sum, const float* __restrict row, float weight, size_t count) {
+  for (size_t i = 0; i < count; ++i) sum[i] += row[i] * weight;
+}
+
 inline uint32_t packArgb(float a, float r, float g, float b) {
   // Rounded to the nearest; never below 0, so truncation after adding a half does.
   auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); };
@@ -73,13 +78,31 @@ std::vector<uint32_t> resampleToArgb(const uint8_t* rgba, int fromWidth, int fro
   }
   const Taps across = tapsFor(fromWidth, width);
   const Taps down = tapsFor(fromHeight, height);
-  // Each source row in premultiplied light, resampled into fromHeight rows of `width`. The
+  // Source rows in premultiplied light, resampled across to `width`, are made as the output rows
+  // first need them and kept in a ring just large enough for the rows one output row takes:
+  // the taps move down monotonically, so a row the ring lets go is never needed again. A screen
+  // of 720 x 1560 thus needs a few rows of working memory, not a whole picture of them. The
   // working rows are kept from call to call: a frame makes many textures.
+  int window = 1;
+  for (int y = 0; y < height; ++y) {
+    int low = fromHeight, high = 0;
+    for (int t = down.starts[y]; t < down.starts[y + 1]; ++t) {
+      low = std::min(low, down.taps[t].index);
+      high = std::max(high, down.taps[t].index);
+    }
+    window = std::max(window, high - low + 1);
+  }
+  const size_t rowFloats = static_cast<size_t>(width) * 4;
   thread_local std::vector<float> light;
-  thread_local std::vector<float> rows;
+  thread_local std::vector<float> ring;
+  thread_local std::vector<int> ringRow;  // the source row each slot holds, -1 for none
   light.resize(static_cast<size_t>(fromWidth) * 4);
-  rows.resize(static_cast<size_t>(width) * static_cast<size_t>(fromHeight) * 4);
-  for (int y = 0; y < fromHeight; ++y) {
+  ring.resize(rowFloats * static_cast<size_t>(window));
+  ringRow.assign(static_cast<size_t>(window), -1);
+  auto acrossRow = [&](int y) -> const float* {
+    float* row = ring.data() + rowFloats * static_cast<size_t>(y % window);
+    if (ringRow[static_cast<size_t>(y % window)] == y) return row;
+    ringRow[static_cast<size_t>(y % window)] = y;
     const uint8_t* source = rgba + static_cast<size_t>(y) * static_cast<size_t>(fromWidth) * 4;
     for (size_t i = 0; i < light.size(); i += 4) {
       const float alpha = source[i + 3];
@@ -89,7 +112,6 @@ std::vector<uint32_t> resampleToArgb(const uint8_t* rgba, int fromWidth, int fro
       light[i + 2] = source[i + 2] * toLight;
       light[i + 3] = alpha;
     }
-    float* row = rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
     for (int x = 0; x < width; ++x) {
       float sum[4] = {0, 0, 0, 0};
       for (int t = across.starts[x]; t < across.starts[x + 1]; ++t) {
@@ -99,18 +121,21 @@ std::vector<uint32_t> resampleToArgb(const uint8_t* rgba, int fromWidth, int fro
       }
       std::memcpy(row + static_cast<size_t>(x) * 4, sum, sizeof sum);
     }
-  }
+    return row;
+  };
+  // Down each column, tap by tap over the whole row: the sums add up in the same order as pixel
+  // by pixel, and the loop over a row's floats runs in vector registers.
+  thread_local std::vector<float> sums;
+  sums.resize(rowFloats);
   for (int y = 0; y < height; ++y) {
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    for (int t = down.starts[y]; t < down.starts[y + 1]; ++t) {
+      addWeighted(sums.data(), acrossRow(down.taps[t].index), down.taps[t].weight, rowFloats);
+    }
+    uint32_t* out = argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x) {
-      float sum[4] = {0, 0, 0, 0};
-      for (int t = down.starts[y]; t < down.starts[y + 1]; ++t) {
-        const float* p =
-            rows.data() +
-            (static_cast<size_t>(down.taps[t].index) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-        for (int c = 0; c < 4; ++c) sum[c] += p[c] * down.taps[t].weight;
-      }
-      argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-          pack(sum[0], sum[1], sum[2], sum[3]);
+      const float* sum = sums.data() + static_cast<size_t>(x) * 4;
+      out[x] = pack(sum[0], sum[1], sum[2], sum[3]);
     }
   }
   return argb;

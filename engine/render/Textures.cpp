@@ -16,6 +16,9 @@ namespace {
 
 // A texture not drawn in this many drawn frames is let go.
 constexpr uint64_t kKeepUnusedFrames = 120;
+// A sprite that made no new size in this many drawn frames lets its decoded pixels go: each new
+// size then costs a resample, not a decode of its file.
+constexpr uint64_t kKeepPixelsFrames = 120;
 
 }  // namespace
 
@@ -96,7 +99,7 @@ TextureRef Textures::sprite(const std::shared_ptr<Sprite>& sprite, int width, in
     return use(entry);  // a picture whose pixels could not be decoded shows nothing
   }
   make(entry, pixels.data(), sprite->width(), sprite->height(), width, height);
-  sprite->dropPixels();  // the texture holds what is drawn; another size decodes the file again
+  heldPixels_[sprite.get()] = {sprite, frame_};
   return use(entry);
 }
 
@@ -128,6 +131,19 @@ void Textures::beginFrame() {
   };
   dropUnused(sprites_, true);
   dropUnused(texts_, false);
+  dropSettledPixels();
+}
+
+void Textures::dropSettledPixels() {
+  for (auto it = heldPixels_.begin(); it != heldPixels_.end();) {
+    if (it->second.lastMade + kKeepPixelsFrames >= frame_ && !it->second.sprite.expired()) {
+      ++it;
+      continue;
+    }
+    // The texture holds what is drawn; another size later decodes the file again.
+    if (auto sprite = it->second.sprite.lock()) sprite->dropPixels();
+    it = heldPixels_.erase(it);
+  }
 }
 
 }  // namespace eng

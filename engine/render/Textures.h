@@ -41,7 +41,9 @@ struct TextureRef {
 
 // The renderer's textures: sprites resampled once to each size they are drawn at (so that a
 // picture is copied pixel for pixel, never scaled frame after frame), and lines of text
-// rasterised by the font. What a frame does not use is dropped some frames later.
+// rasterised by the font. What a frame does not use is dropped some frames later. A sprite keeps
+// its decoded pixels while new sizes of it are still being made (a picture that grows into place
+// takes a size a frame), and lets them go once its sizes have settled.
 class Textures {
  public:
   // Textures of `renderer`, or pixels in memory without one.
@@ -66,6 +68,11 @@ class Textures {
     TexelRuns runs;
     uint64_t lastUsed = 0;
   };
+  // A sprite whose decoded pixels are held for its next size, since the frame of its last one.
+  struct HeldPixels {
+    std::weak_ptr<const Sprite> sprite;
+    uint64_t lastMade = 0;
+  };
   using SpriteKey = std::tuple<const Sprite*, int, int>;
   using TextKey = std::tuple<const Font*, int, std::string>;
 
@@ -73,10 +80,12 @@ class Textures {
   void make(Entry& entry, const uint8_t* rgba, int fromWidth, int fromHeight, int width, int height);
   void release(Entry& entry);
   TextureRef use(Entry& entry);
+  void dropSettledPixels();
 
   SDL_Renderer* renderer_;
   std::map<SpriteKey, Entry> sprites_;
   std::map<TextKey, Entry> texts_;
+  std::map<const Sprite*, HeldPixels> heldPixels_;
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
 };
