@@ -2,7 +2,9 @@
 """Makes the generated part of the page's resource tree from a native build's generated tree.
 
 The page downloads everything it holds on the first visit, so it shrinks on the way: every WAV
-sound becomes Ogg Vorbis (oggenc), every PNG picture is recompressed losslessly (optipng), and
+sound becomes Ogg Vorbis (oggenc), every PNG picture is reduced to a palette where that keeps it
+looking the same (pngquant at a quality of 80 to 100, which none of the game's soft gradients
+shows) and then recompressed losslessly (optipng), and
 the UI font keeps only the glyphs that the game can show: the characters of every text and JSON
 file of the resource trees, of the server's texts and of the strings in the sources, plus ASCII
 and common punctuation.
@@ -57,6 +59,12 @@ def encode_sound(wav, ogg, quality):
 
 def recompress_pictures(pictures):
     def run(batch):
+        # pngquant leaves a picture as it is when no palette reaches the quality (exit 99) or
+        # the palette form would be larger (exit 98).
+        quantized = subprocess.run(["pngquant", "--quality=80-100", "--speed=1", "--skip-if-larger", "--strip",
+                                    "--force", "--ext", ".png", *map(str, batch)])
+        if quantized.returncode not in (0, 98, 99):
+            raise SystemExit(f"pngquant failed ({quantized.returncode})")
         subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", *map(str, batch)], check=True)
     batches = [pictures[i::4] for i in range(4) if pictures[i::4]]
     with ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
