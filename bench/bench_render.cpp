@@ -1,7 +1,8 @@
 // Frames of the software renderer into a 720 × 1280 picture:
 // - the board (bench/assets' still board scene: 96 tile pictures, a link line, 20 stars, the
 //   clock bar, labels and prop buttons), drawn whole; a frame in which nothing changed (the whole
-//   world step); a frame in which only the clock bar moves, as while the level clock runs;
+//   world step); a frame in which only the clock bar moves, as while the level clock runs; a
+//   frame in which a button pulses over it;
 // - a tile picture resampled to the size it is drawn at;
 // - a scene of 300 nodes (100 tile pictures, 200 labels and boxes) drawn whole;
 // - the same scene in a window, with the renderer the machine gets (run under a desktop or Xvfb).
@@ -122,6 +123,29 @@ void BM_BoardFrameClockBarMoves(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoardFrameClockBarMoves)->Unit(benchmark::kMicrosecond);
+
+// A button of 300 × 120 over the board pulsing to 1.05 and back, as the home's Play button
+// does: each frame repaints the button's box alone (the pixels painted a frame are counted).
+void BM_BoardFrameButtonPulses(benchmark::State& state) {
+  eng::World world;
+  if (!openBoard(state, world)) return;
+  eng::Node* button = world.createNode("button", world.find("Canvas"));
+  button->rect().sizeDelta = {300, 120};
+  button->addComponent<eng::Image>().setSprite(tileSprite());
+  world.step(kFrame);
+  auto& renderer = world.service<eng::Renderer>();
+  int64_t painted = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    const float phase = static_cast<float>(frame++ % 60) / 30;
+    button->setLocalScale(eng::Vec3{1, 1, 1} * (1 + 0.05f * (phase < 1 ? phase : 2 - phase)));
+    world.step(kFrame);
+    for (const eng::PixelBox& box : renderer.lastRepaint()) painted += box.area();
+  }
+  state.counters["painted px/frame"] =
+      benchmark::Counter(static_cast<double>(painted), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BoardFrameButtonPulses)->Unit(benchmark::kMicrosecond);
 
 // A tile picture of 128 × 128 made into the texture of a tile drawn at 78 × 84, as the first
 // frame of the board does for every picture.

@@ -54,7 +54,6 @@ void World::step(float deltaTime) {
   time_.unscaledTime += deltaTime;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
-  const uint64_t changesBefore = Redraw::count();
 
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->processInput();
   runStarts();
@@ -69,15 +68,19 @@ void World::step(float deltaTime) {
   runDestroys();
   scenes_.processSwitches();
   compactUpdating();
+  const uint64_t changesBeforeRender = Redraw::count();
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->render();
-  lastFrameChangedPicture_ = Redraw::count() != changesBefore;
+  layoutChangedPicture_ = Redraw::count() != changesBeforeRender;
   stepping_ = false;
 }
 
 double World::nextFrameIn() const {
-  // A change may be answered in the next frame's steps (a scroll view clamping a content that
-  // the layout pass resized): a frame that changed the picture is followed by one more.
-  if (lastFrameChangedPicture_) return 0;
+  // What the layout pass changed as the frame was drawn may be answered in the next frame's
+  // steps (a scroll view clamping a content that the pass resized): such a frame is followed by
+  // one more. A change made in the steps themselves needs none: whatever waits on it says so
+  // in its own nextFrameIn, asked after the frame, so a clock that only sets its digits wakes
+  // once a tick.
+  if (layoutChangedPicture_) return 0;
   // Work asked for between frames: starts, destroys and scene switches.
   if (!startQueue_.empty() || !destroyQueue_.empty() || scenes_.switchPending()) return 0;
   double next = tasks_.nextWakeIn(time_);
@@ -217,7 +220,7 @@ void World::reset() {
   clearServices();
   scenes_.reset();
   time_ = Time{};
-  lastFrameChangedPicture_ = false;
+  layoutChangedPicture_ = false;
   fixedAccumulator_ = 0;
   Statics::resetAll();
 }

@@ -48,9 +48,9 @@ class World {
   void step(float deltaTime);
   // The unscaled seconds after the last frame until the world needs its next one: 0 while
   // something moves or steps every frame (a tween, a task awaiting the next frame, a component
-  // with its own per-frame step that has work, a frame that changed the picture), the time to
-  // the soonest timed wait when only those are due, Time::kNever when only input can change
-  // anything. A window's loop sleeps that long or until an event comes; stepping more often is
+  // with its own per-frame step that has work, a frame whose layout pass changed the picture),
+  // the time to the soonest timed wait when only those are due, Time::kNever when only input
+  // can change anything. A window's loop sleeps that long or until an event comes; stepping more often is
   // always right, since everything advances by the elapsed time.
   double nextFrameIn() const;
   // Destroys every node, task and service and returns every static to its first state.
@@ -96,7 +96,7 @@ class World {
   }
 
   Time time_;
-  bool lastFrameChangedPicture_ = false;
+  bool layoutChangedPicture_ = false;  // the last frame's render step changed the picture
   double fixedAccumulator_ = 0;
   bool stepping_ = false;
   SceneManager scenes_;

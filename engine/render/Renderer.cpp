@@ -154,7 +154,7 @@ constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_XRGB8888;
 // Draws in one of two ways. In software (offscreen, or a window without a graphics processor)
 // the picture is a surface in memory, the window's own frame buffer when the window has the
 // picture's size; a frame redraws only the boxes in which its draw list differs from the last
-// frame's, and shows only those. Accelerated, every frame that changes is drawn whole by the
+// frame's, and shows only those, unless they cover most of the picture. Accelerated, every frame that changes is drawn whole by the
 // window's GL renderer.
 class Renderer::Backend {
  public:
@@ -236,13 +236,24 @@ class Renderer::Backend {
     if (!into) return;
     bool fresh = into != painted_;  // a new surface holds nothing of the last frame
     painted_ = into;
-    if (fresh) damage = {whole};
+    if (fresh || mostOf(damage)) damage = {whole};
     SoftwarePainter painter({static_cast<uint32_t*>(into->pixels), into->w, into->h, into->pitch / 4});
     for (const SDL_Rect& area : damage) painter.paint(last_.commands(), area, background());
-    present(damage, showAll || fresh);
+    repainted_ = std::move(damage);
+    present(repainted_, showAll || fresh);
   }
 
+  const std::vector<SDL_Rect>& repainted() const { return repainted_; }
+
  private:
+  // Boxes that cover more than half the picture are painted as one: the whole picture, drawn
+  // and shown in one pass, costs little more than most of it in pieces.
+  bool mostOf(const std::vector<SDL_Rect>& damage) const {
+    int64_t area = 0;
+    for (const SDL_Rect& box : damage) area += static_cast<int64_t>(box.w) * box.h;
+    return area * 2 > static_cast<int64_t>(width_) * height_;
+  }
+
   SDL_Color background() const {
     auto gray = static_cast<Uint8>(std::lround(std::clamp(options_.backgroundGray, 0.0f, 1.0f) * 255));
     return {gray, gray, gray, 255};
@@ -535,6 +546,7 @@ class Renderer::Backend {
   int width_ = 0, height_ = 0;
   int screenListener_ = 0;
   uint64_t framesDrawn_ = 0;
+  std::vector<SDL_Rect> repainted_;  // the boxes the last software frame painted
   uint64_t drawnChanges_ = 0;  // the redraw count the last frame was drawn at
   bool redrawAll_ = true;
   Frame frame_;
@@ -575,6 +587,13 @@ Frame Renderer::lastFrame() const { return backend_ ? backend_->frame() : Frame{
 bool Renderer::quitRequested() const { return backend_ && backend_->quitRequested(); }
 
 uint64_t Renderer::framesDrawn() const { return backend_ ? backend_->framesDrawn() : 0; }
+
+std::vector<PixelBox> Renderer::lastRepaint() const {
+  std::vector<PixelBox> boxes;
+  if (!backend_) return boxes;
+  for (const SDL_Rect& box : backend_->repainted()) boxes.push_back({box.x, box.y, box.w, box.h});
+  return boxes;
+}
 
 void Renderer::redrawAll() {
   if (backend_) backend_->redrawAll();

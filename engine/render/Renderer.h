@@ -41,6 +41,13 @@ struct Frame {
   bool savePng(const std::string& file) const;
 };
 
+// A box of the picture in whole pixels, counted from the top-left corner.
+struct PixelBox {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  int64_t area() const { return static_cast<int64_t>(width) * height; }
+};
+
 // Draws the root canvases of the world in their order, every node in sibling order: images,
 // labels, masks as clips, colours and alphas as the UI computes them. With a window it also
 // takes the window's events: mouse and touch become pointer events of the UI's input, typed
@@ -69,6 +76,10 @@ class Renderer : public Service {
   // How many frames have been drawn. A frame is drawn only when the picture can have changed
   // (see Redraw) or the window lost what it showed; otherwise the last one stays.
   uint64_t framesDrawn() const;
+  // The boxes the last frame drawn in software painted and showed: where its picture differs
+  // from the one before, or the whole picture when that is new or the boxes cover most of it.
+  // Empty before the first frame and for an accelerated window, which draws every frame whole.
+  std::vector<PixelBox> lastRepaint() const;
   // Forgets what the last frame showed: the next one is drawn whole.
   void redrawAll();
   // While held, frames are stepped but not drawn (the layout still settles each frame); the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "engine/render/DrawList.h"
@@ -91,27 +92,64 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 // of the edge's two directions, this holds for one.
 bool ownsItsEdge(float dx, float dy) { return dy > 0 || (dy == 0 && dx < 0); }
 
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The command sets every pixel of `area` whatever was there: an opaque fill or an opaque copy
+// of texels that are all opaque there. What is drawn before it cannot show.
+bool hides(const DrawCommand& command, const SDL_Rect& area) {
+  if (command.color.a != 255 || !contains(command.clip, area) || !contains(command.target, area)) return false;
+  if (command.kind == DrawCommand::Kind::Fill) return true;
+  if (command.kind != DrawCommand::Kind::Copy || !command.texture.runs) return false;
+  const TexelRuns& runs = *command.texture.runs;
+  const int left = command.source.x + area.x - command.target.x;
+  const int top = command.source.y + area.y - command.target.y;
+  for (int y = top; y < top + area.h; ++y) {
+    bool covered = false;
+    for (uint32_t r = runs.rowStart[y]; r < runs.rowStart[y + 1] && !covered; ++r) {
+      const TexelRun& run = runs.runs[r];
+      covered = run.opaque && run.start <= left && run.start + run.length >= left + area.w;
+    }
+    if (!covered) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SoftwarePainter::paint(const std::vector<DrawCommand>& commands, const SDL_Rect& area, SDL_Color background) {
   const SDL_Rect picture{0, 0, target_.width, target_.height};
   const SDL_Rect bounds = intersect(area, picture);
   if (bounds.w <= 0 || bounds.h <= 0) return;
-  fill(bounds, {background.r, background.g, background.b, 255}, bounds);
-  for (const DrawCommand& command : commands) {
-    if (!SDL_HasIntersection(&command.bounds, &bounds)) continue;
-    const SDL_Rect clip = intersect(command.clip, bounds);
-    switch (command.kind) {
-      case DrawCommand::Kind::Fill:
-        fill(command.target, command.color, clip);
-        break;
-      case DrawCommand::Kind::Copy:
-        copy(command, clip);
-        break;
-      case DrawCommand::Kind::Shape:
-        shape(command, clip);
-        break;
-    }
+  // Painting starts at the last command that hides all of the area (a backdrop, a panel), or
+  // at the background.
+  auto first = commands.end();
+  while (first != commands.begin() && !hides(*std::prev(first), bounds)) --first;
+  if (first == commands.begin()) {
+    fill(bounds, {background.r, background.g, background.b, 255}, bounds);
+  } else {
+    --first;
+  }
+  for (auto command = first; command != commands.end(); ++command) {
+    paintCommand(*command, bounds);
+  }
+}
+
+void SoftwarePainter::paintCommand(const DrawCommand& command, const SDL_Rect& bounds) {
+  if (!SDL_HasIntersection(&command.bounds, &bounds)) return;
+  const SDL_Rect clip = intersect(command.clip, bounds);
+  switch (command.kind) {
+    case DrawCommand::Kind::Fill:
+      fill(command.target, command.color, clip);
+      break;
+    case DrawCommand::Kind::Copy:
+      copy(command, clip);
+      break;
+    case DrawCommand::Kind::Shape:
+      shape(command, clip);
+      break;
   }
 }
 

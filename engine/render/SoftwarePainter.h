@@ -28,6 +28,7 @@ class SoftwarePainter {
   void paint(const std::vector<DrawCommand>& commands, const SDL_Rect& area, SDL_Color background);
 
  private:
+  void paintCommand(const DrawCommand& command, const SDL_Rect& bounds);
   void fill(const SDL_Rect& box, SDL_Color color, const SDL_Rect& clip);
   void copy(const DrawCommand& command, const SDL_Rect& clip);
   void shape(const DrawCommand& command, const SDL_Rect& clip);

@@ -84,6 +84,15 @@ void raiseAutoHide(bool hide) {
 
 bool G1_Pondro_DiaBase::anyOpen() { return topMostDialog() != nullptr; }
 
+bool G1_Pondro_DiaBase::covers(const eng::Node& node) {
+  const G1_Pondro_DiaBase* top = topMostDialog();
+  if (!top) return false;
+  for (const eng::Node* inside = &node; inside; inside = inside->parent()) {
+    if (inside == top->node()) return false;
+  }
+  return true;
+}
+
 void G1_Pondro_DiaBase::bind(eng::Fields& fields) {
   fields.value("autoAnima", autoAnima);
   fields.value("maskAlpha", maskAlpha);

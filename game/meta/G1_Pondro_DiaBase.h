@@ -46,6 +46,8 @@ class G1_Pondro_DiaBase : public eng::Component, public eng::CommandHandler {
 
   // Some dialog is open (enabled in an active node), closing ones included.
   static bool anyOpen();
+  // An open dialog is drawn over `node`: the top-most one, unless `node` is part of it.
+  static bool covers(const eng::Node& node);
 
   // The object the callbacks reach into: none of them runs once it is destroyed.
   void setOpener(const eng::Object* opener) { opener_ = opener; }

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Statics.h"
 #include "support/WorldFixture.h"
 
@@ -30,6 +31,16 @@ class Countdown : public eng::Component {
  protected:
   void update(float deltaTime) override { left = std::max(0.0, left - deltaTime); }
   double nextFrameIn(const eng::Time&) const override { return left > 0 ? left : eng::Time::kNever; }
+};
+
+// A render step that changes the picture once, as a layout pass that resizes a node does.
+class LayoutOnce : public eng::Service {
+ public:
+  bool pending = false;
+  void render() override {
+    if (pending) eng::Redraw::request();
+    pending = false;
+  }
 };
 
 // Only lifecycle calls: nothing to do from frame to frame.
@@ -92,12 +103,16 @@ TEST_F(WorldFrameTest, KnowsWhenItNeedsItsNextFrame) {
 
   world.tasks().start([](eng::Node* hidden) -> eng::Task {
     co_await eng::nextFrame();
-    hidden->setActive(false);  // a change of the picture, in the frame
+    hidden->setActive(false);  // a change of the picture, in the frame's steps
   }(node));
   world.step(kFrame);
-  EXPECT_EQ(world.nextFrameIn(), 0) << "one more frame follows a frame that changed the picture";
+  EXPECT_NEAR(world.nextFrameIn(), 1 - 2 * kFrame, 1e-6) << "a change in the steps asks for no frame after";
+
+  world.service<LayoutOnce>().pending = true;
   world.step(kFrame);
-  EXPECT_NEAR(world.nextFrameIn(), 1 - 3 * kFrame, 1e-6);
+  EXPECT_EQ(world.nextFrameIn(), 0) << "one more frame follows one whose layout changed the picture";
+  world.step(kFrame);
+  EXPECT_NEAR(world.nextFrameIn(), 1 - 4 * kFrame, 1e-6);
 }
 
 TEST(RandomTest, SameSeedGivesTheSameSequence) {

@@ -1,6 +1,8 @@
 // The renderer draws a frame only when the picture can have changed, and every such frame.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,7 +10,10 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwarePainter.h"
+#include "engine/render/Textures.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -187,6 +192,161 @@ TEST_F(RedrawTest, AFrameRedrawnInPartsShowsWhatAWholeRedrawShows) {
     world.step(kFrame);
     EXPECT_EQ(parts.rgba, renderer().lastFrame().rgba) << "after change " << i;
   }
+}
+
+// The box of the pixels of `frame` that have `rgba` (0xRRGGBBAA); empty when none has.
+eng::PixelBox extentOf(const eng::Frame& frame, uint32_t rgba) {
+  int left = frame.width, top = frame.height, right = -1, bottom = -1;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (frame.pixel(x, y) != rgba) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+eng::PixelBox unionOf(const eng::PixelBox& a, const eng::PixelBox& b) {
+  int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.width, b.x + b.width) - left, std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+bool inside(const std::vector<eng::PixelBox>& boxes, int x, int y) {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const eng::PixelBox& box) {
+    return x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
+  });
+}
+
+TEST_F(RedrawTest, AMovedNodeRepaintsWhereItWasAndIsAndLeavesTheRestOfTheFrameAsItWas) {
+  constexpr uint32_t kRed = 0xff0000ff;
+  Node* mover = world.createNode("mover", canvas);
+  mover->rect().sizeDelta = {40, 40};
+  mover->setAnchoredPosition({-100, 200});
+  mover->addComponent<eng::Image>().setColor(Color{1, 0, 0, 1});
+  ASSERT_TRUE(drawn());
+  const eng::Frame before = renderer().lastFrame();
+  const eng::PixelBox was = extentOf(before, kRed);
+  ASSERT_EQ(was.area(), 40 * 40);
+
+  mover->setAnchoredPosition({-70, 190});
+  ASSERT_TRUE(drawn());
+  const eng::Frame after = renderer().lastFrame();
+  const eng::PixelBox is = extentOf(after, kRed);
+  EXPECT_EQ(is.x, was.x + 30);
+  const eng::PixelBox both = unionOf(was, is);
+  const std::vector<eng::PixelBox> repainted = renderer().lastRepaint();
+  ASSERT_EQ(repainted.size(), 1u);
+  EXPECT_EQ(repainted[0].x, both.x);
+  EXPECT_EQ(repainted[0].y, both.y);
+  EXPECT_EQ(repainted[0].width, both.width);
+  EXPECT_EQ(repainted[0].height, both.height);
+  int64_t changedOutside = 0;
+  for (int y = 0; y < after.height; ++y) {
+    for (int x = 0; x < after.width; ++x) {
+      if (!inside(repainted, x, y) && after.pixel(x, y) != before.pixel(x, y)) ++changedOutside;
+    }
+  }
+  EXPECT_EQ(changedOutside, 0) << "the kept frame outside the repainted box";
+}
+
+TEST_F(RedrawTest, AChangeOverMostOfThePictureRepaintsItWhole) {
+  Node* backdrop = world.createNode("backdrop", canvas);
+  backdrop->rect().sizeDelta = {360, 640};
+  auto& backdropImage = backdrop->addComponent<eng::Image>();
+  backdrop->setAsFirstSibling();
+  Node* panel = world.createNode("panel", canvas);
+  panel->rect().sizeDelta = {300, 420};  // more than half of 360 × 640
+  auto& panelImage = panel->addComponent<eng::Image>();
+  world.step(kFrame);
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases{
+      {"the full-screen backdrop's colour", [&] { backdropImage.setColor(Color{0.2f, 0.4f, 0.6f, 1}); }},
+      {"a panel over more than half of it, faded", [&] { panelImage.setColor(Color{1, 1, 1, 0.5f}); }},
+      {"the picture resized", [] { eng::Screen::setSize(300, 600); }},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    ASSERT_TRUE(drawn()) << c.change;
+    const std::vector<eng::PixelBox> repainted = renderer().lastRepaint();
+    ASSERT_EQ(repainted.size(), 1u) << c.change;
+    EXPECT_EQ(repainted[0].x, 0) << c.change;
+    EXPECT_EQ(repainted[0].y, 0) << c.change;
+    EXPECT_EQ(repainted[0].width, eng::Screen::width()) << c.change;
+    EXPECT_EQ(repainted[0].height, eng::Screen::height()) << c.change;
+  }
+}
+
+// The picture the world's canvases make now, painted whole into a picture of its own.
+std::vector<uint8_t> paintedWhole(int width, int height, eng::Textures& textures) {
+  eng::DrawList list;
+  list.build(width, height, textures);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  eng::SoftwarePainter painter({pixels.data(), width, height, width});
+  constexpr Uint8 kGray = 26;  // the renderer's background, 0.1 of white
+  painter.paint(list.commands(), {0, 0, width, height}, {kGray, kGray, kGray, 255});
+  std::vector<uint8_t> rgba;
+  rgba.reserve(pixels.size() * 4);
+  for (uint32_t pixel : pixels) {
+    rgba.insert(rgba.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), 255});
+  }
+  return rgba;
+}
+
+TEST_F(RedrawTest, FramesPaintedInPartsOneOnAnotherShowWhatAWholePaintingShows) {
+  // Moving, turning, growing, fading and rewritten things over a striped backdrop and through a
+  // window, drawn frame after frame into the kept picture, each frame against the same commands
+  // painted whole.
+  std::vector<uint8_t> stripes;
+  for (int i = 0; i < 16 * 16; ++i) stripes.insert(stripes.end(), {uint8_t(i * 7), uint8_t(i % 16 * 16), 90, 255});
+  auto sprite = std::make_shared<eng::Sprite>("test/stripes", 16, 16, stripes);
+  Node* backdrop = world.createNode("backdrop", canvas);
+  backdrop->rect().sizeDelta = {360, 640};
+  backdrop->addComponent<eng::Image>().setSprite(sprite);
+  backdrop->setAsFirstSibling();
+  image->setSprite(sprite);
+  // A frame with a clear window in its middle, behind the row of tiles: it hides what is under
+  // its edges only.
+  std::vector<uint8_t> window;
+  for (int i = 0; i < 16 * 16; ++i) {
+    const bool clear = i / 16 >= 4 && i / 16 < 12 && i % 16 >= 4 && i % 16 < 12;
+    window.insert(window.end(), {200, 180, 40, uint8_t(clear ? 0 : 255)});
+  }
+  Node* frame = world.createNode("frame", canvas);
+  frame->rect().sizeDelta = {340, 120};
+  frame->setAnchoredPosition({0, 200});
+  frame->addComponent<eng::Image>().setSprite(std::make_shared<eng::Sprite>("test/window", 16, 16, window));
+  std::vector<Node*> tiles;
+  for (int i = 0; i < 4; ++i) {
+    Node* tile = world.createNode("tile", canvas);
+    tile->rect().sizeDelta = {40, 46};
+    tile->setAnchoredPosition({-120.0f + 70 * i, 200});
+    tile->addComponent<eng::Image>().setColor(Color{0.9f, 0.3f + 0.15f * i, 0.2f, 0.8f});
+    tiles.push_back(tile);
+  }
+  world.step(kFrame);
+  auto& tweens = eng::Tweens::current();
+  tweens.moveX(tiles[0], 60, 20 * kFrame);
+  tweens.scale(tiles[1], 1.4f, 15 * kFrame);
+  tweens.rotate(box, 90, 25 * kFrame);
+  tweens.moveY(tiles[3], -250, 30 * kFrame);
+  eng::Textures textures(nullptr);
+  int compared = 0;
+  for (int frame = 0; frame < 32; ++frame) {
+    if (frame % 5 == 0) text->setText("score " + std::to_string(frame * 13));
+    if (frame == 12) tiles[2]->setActive(false);
+    if (!drawn()) continue;
+    const eng::Frame shown = renderer().lastFrame();
+    ASSERT_EQ(shown.rgba, paintedWhole(shown.width, shown.height, textures)) << "frame " << frame;
+    ++compared;
+  }
+  EXPECT_GE(compared, 30);
 }
 
 TEST_F(RedrawTest, HeldFramesAreNotDrawnAndTheFirstAfterShowsAllThatChangedMeanwhile) {

@@ -364,4 +364,35 @@ TEST_F(DialogTest, TweenActionsMoveTheirNodesForever) {
   EXPECT_EQ(eng::Tweens::current().activeCount(), 1u) << "the turn went with its node";
 }
 
+TEST_F(DialogTest, TweenActionsRestUnderAnOpenDialogAndGoOnInsideItAndOnceItCloses) {
+  auto node = [&](const char* name, G1_Pondro_ActionType type, eng::Node* parent) {
+    eng::Node* made = world.createNode(name, parent);
+    made->addComponent<G1_Pondro_TweenAction>().actionType = type;
+    return made;
+  };
+  eng::Node* light = node("light", G1_Pondro_ActionType::lightRotate, canvas);
+  eng::Node* breathe = node("breathe", G1_Pondro_ActionType::scaleAnima, canvas);
+  stepFrames(10);
+  auto& dia = dialog();
+  eng::Node* inside = node("inside", G1_Pondro_ActionType::lightRotate, &body(dia));
+  stepFrames(1);
+  const float lightAt = light->localEulerAngles().z;
+  const float breatheAt = breathe->localScale().x;
+  const float insideAt = inside->localEulerAngles().z;
+  stepFrames(20);
+  EXPECT_EQ(light->localEulerAngles().z, lightAt) << "under the dialog";
+  EXPECT_EQ(breathe->localScale().x, breatheAt) << "under the dialog";
+  EXPECT_NEAR(inside->localEulerAngles().z, insideAt + 6, 1e-3) << "in the dialog";
+  EXPECT_EQ(world.nextFrameIn(), 0) << "the turn inside asks for its frames";
+  inside->setActive(false);
+  stepFrames(kAnimaFrames);
+  EXPECT_EQ(world.nextFrameIn(), eng::Time::kNever) << "what rests asks for none";
+
+  dia.closeDia();
+  stepFrames(kAnimaFrames + 2);
+  stepFrames(10);
+  EXPECT_GT(light->localEulerAngles().z, lightAt) << "turning again";
+  EXPECT_NE(breathe->localScale().x, breatheAt) << "breathing again";
+}
+
 }  // namespace
