@@ -147,8 +147,9 @@ class G1_Pondro_Game : public eng::Component, public eng::CommandHandler {
   Path checkHasLink(bool hint) const;
   // Shuffles the board and moves the tiles to their new cells.
   void linkUpset(bool autoUpset, bool fadeAnima);
-  // Moves every tile to its cell, then checks for a win and for a dead board.
-  void updateStage(bool anima);
+  // Moves every tile to its cell, then checks for a win and for a dead board; true when the
+  // board is cleared (the win is stored, or waits for the commit of the caller's batch).
+  bool updateStage(bool anima);
   void showUpsetMask(const std::function<void()>& finish);
 
   // --- taps, clears and their effects (G1_Pondro_GameTap.cpp)

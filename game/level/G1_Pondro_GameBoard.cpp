@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
@@ -200,14 +199,12 @@ bool G1_Pondro_Game::moveTilesToCells(float slide) {
   return moved;
 }
 
-void G1_Pondro_Game::updateStage(bool anima) {
+bool G1_Pondro_Game::updateStage(bool anima) {
   const bool moved = moveTilesToCells(anima ? kSlide : 0);
   if (anima && moved) MO_Tool::playEffect("move");
   if (G1_Pondro_Link::checkOver(linkConfig)) {
     clearAllCall();
-    // Once the win is stored: from this line on, a stop keeps it.
-    eng::Log::debug("game over~!");
-    return;
+    return true;
   }
   // A dead board shuffles itself every 0.5 s until a pair links.
   if (reshuffleTimer_ == 0 && checkHasLink(false).empty() && G1_Pondro_Link::getResidue(linkConfig) > 2) {
@@ -219,6 +216,7 @@ void G1_Pondro_Game::updateStage(bool anima) {
         },
         node());
   }
+  return false;
 }
 
 void G1_Pondro_Game::showUpsetMask(const std::function<void()>& finish) {

@@ -7,6 +7,7 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
@@ -145,12 +146,18 @@ void G1_Pondro_Game::clearCallBack() {
     TesmerSDKTimer::Once(
         kHintGoesAfterClear, [this] { clearHintAnima(); }, this);
   G1_Pondro_Global::isPause = false;
-  // The pictures met and the board they leave are stored together: a stop between them could
-  // otherwise keep a cleared pair on the saved board or drop it from the album.
-  TesmerSDK_StorageMgr::Batch clear;
-  G1_Pondro_Global::addAlbumCodes(std::exchange(clearedCodes_, {}));
-  updateStage(false);
-  saveArchive();
+  bool won = false;
+  {
+    // The pictures met and the board they leave (or, for the last pair, the win) are stored
+    // together: a stop between them could otherwise keep a cleared pair on the saved board or
+    // drop it from the album.
+    TesmerSDK_StorageMgr::Batch clear;
+    G1_Pondro_Global::addAlbumCodes(std::exchange(clearedCodes_, {}));
+    won = updateStage(false);
+    saveArchive();
+  }
+  // Once the win is committed: from this line on, a stop keeps it.
+  if (won) eng::Log::debug("game over~!");
 }
 
 Path G1_Pondro_Game::getTurnInPath(const Path& path) {
