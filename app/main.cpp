@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr float kFrameTime = kPlayerFrameTime;
-
 // The signal that asked the player to stop, 0 while none has.
 std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
@@ -88,8 +86,8 @@ using Clock = std::chrono::steady_clock;
 // enough to notice a stop in time, since a signal does not end it.
 void waitForNextFrame(eng::World& world, Clock::time_point last, bool everyFrame) {
   constexpr double kStopCheck = 0.25;
-  std::this_thread::sleep_until(last +
-                                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime)));
+  std::this_thread::sleep_until(
+      last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kPlayerFrameTime)));
   auto& renderer = world.service<eng::Renderer>();
   const double idle = everyFrame ? 0 : world.nextFrameIn();
   while (!shouldStop(world)) {
@@ -109,7 +107,7 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
   eng::Log::debug("pondro: playing");
   if (options.headless && (options.frames || options.autoplayLevels)) {
     for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
-      world.step(kFrameTime);
+      world.step(kPlayerFrameTime);
       if (frame == 0) eng::Log::debug(kFirstFrameLine);
       if (shouldStop(world)) break;
     }
@@ -131,18 +129,17 @@ void runFrames(eng::World& world, const PlayerOptions& options) {
 // reproducible), at 60 a second of real time in a window. The frames of --frames, a signal or a
 // closed window end the run early, and the step being played then fails.
 int playScript(eng::World& world, const PlayerOptions& options, const Script& script) {
-  using clock = std::chrono::steady_clock;
-  auto frameDuration = std::chrono::duration_cast<clock::duration>(std::chrono::duration<float>(kFrameTime));
-  auto last = clock::now();
+  auto frameDuration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kPlayerFrameTime));
+  auto last = Clock::now();
   int frames = 0;
   auto frame = [&] {
     if (options.frames && frames == *options.frames) return false;
     ++frames;
     if (options.headless) {
-      world.step(kFrameTime);
+      world.step(kPlayerFrameTime);
     } else {
       std::this_thread::sleep_until(last + frameDuration);
-      auto now = clock::now();
+      auto now = Clock::now();
       world.step(std::chrono::duration<float>(now - last).count());
       last = now;
     }
